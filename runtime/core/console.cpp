@@ -50,10 +50,10 @@ void plain_message_line(const char* text) {
 
 int plain_close_screen() { return 0; }
 
-void plain_reset_windows() {}
+void plain_forget_windows() {}
 
 constexpr ConsoleRoutines PLAIN_ROUTINES = {plain_put_char,     plain_flush_output, plain_get_key,
-                                            plain_message_line, plain_close_screen, plain_reset_windows};
+                                            plain_message_line, plain_close_screen, plain_forget_windows};
 
 }  // namespace
 
