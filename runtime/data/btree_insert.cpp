@@ -10,6 +10,7 @@
 #include "runtime/data/btree_node.h"
 #include "runtime/data/btree_update.h"
 #include "runtime/data/dictionary.h"
+#include "runtime/data/record_file.h"
 
 namespace {
 
