@@ -364,6 +364,7 @@ TEST_F(Sys, TwoHandlesOfOneProcessShareAsTwoStations) {
   int16_t exclusive = open_file(p, 1);
   int16_t handle = -1;
   EXPECT_EQ(ST_DENIED, open_status(p, 0, &handle));
+  EXPECT_EQ(SHARING_VIOLATION, file_extended_error());
   sys_request(SYS_CLOSE, exclusive);
   EXPECT_EQ(ST_OK, open_status(p, 0, &handle));
 }
@@ -439,8 +440,10 @@ TEST_F(Sys, TwoHandlesOfOneProcessConflictAsTwoStations) {
   ASSERT_EQ(ST_OK, sys_request(SYS_LOCK, 0L, 100, first));
   EXPECT_EQ(ST_OK, sys_request(SYS_LOCK, 0L, 100, first));  // the holder itself
   EXPECT_EQ(ST_LOCKED, sys_request(SYS_LOCK, 0L, 100, second));
+  EXPECT_EQ(LOCK_VIOLATION, file_extended_error());
   char record[100];
   EXPECT_EQ(ST_LOCKED, sys_request(SYS_READ, record, 0L, 100, second));
+  EXPECT_EQ(LOCK_VIOLATION, file_extended_error());
   EXPECT_EQ(ST_OK, sys_request(SYS_READ, record, 0L, 100, first));
   EXPECT_EQ(ST_OK, sys_request(SYS_UNLOCK, 0L, 100, first));
   EXPECT_EQ(ST_OK, sys_request(SYS_LOCK, 0L, 100, second));
@@ -541,12 +544,9 @@ TEST_F(Sys, ErrorsTranslateByTheRowOfTheOperation) {
       // No row at all.
       {13, EBADF, 0, 11},  {12, ENOENT, 0, 11},
   };
-  for (const TranslationCase& c : cases) {
-    os_error_code = c.os_error;
-    EXPECT_EQ(c.status, translate_error(c.code, c.error_number))
+  for (const TranslationCase& c : cases)
+    EXPECT_EQ(c.status, translate_error(c.code, c.error_number, c.os_error))
         << "code " << c.code << " errno " << c.error_number << " os " << c.os_error;
-  }
-  os_error_code = 0;
 }
 
 std::string console_capture;
@@ -567,8 +567,7 @@ TEST_F(Sys, AnUnknownErrorIsShownWaitsForAKeyAndGives11) {
   console.put_char = capture_char;
   console.flush_output = capture_flush;
   console.get_key = answer_key;
-  os_error_code = 0;
-  int status = translate_error(4, EIO);
+  int status = translate_error(4, EIO, 0);
   int16_t handle = -1;
   std::string directory = dir.path;  // opening a directory for writing: EISDIR
   int open_status_of_directory = open_status(directory, 0, &handle);
@@ -748,6 +747,19 @@ TEST(SysEnvironment, DirectoriesThatTakeAFilePassAndKeepNoTestFile) {
   EXPECT_EQ(0, finish(probe));
   for (const TempDir* d : {&user, &programs, &files})
     EXPECT_TRUE(std::filesystem::is_empty(d->path)) << d->path;
+}
+
+TEST(SysEnvironment, ATestFileHeldByAStationStartingAtTheSameTimeIsNoFailure) {
+  TempDir user;
+  std::string test_file = user.path + "Q2YXTF 0.TMP";  // no station number yet: 0
+  write_file(test_file, "");
+  Child other = start_holder(test_file, "shared");
+  ASSERT_EQ("0", read_line(other.output));
+  Child probe = start_child({"sys_probe"}, {"AUSER=" + user.path, "APROGS", "AFILES"});
+  EXPECT_EQ("type 30", read_line(probe.output));
+  EXPECT_EQ(0, finish(probe));
+  EXPECT_TRUE(exists(test_file));
+  EXPECT_EQ(0, finish(other));
 }
 
 TEST(SysEnvironment, ADirectoryVariableThatCannotTakeAFileEndsTheProcess) {
