@@ -150,6 +150,7 @@ int open_data_files(Opening& o) {
     }
     *row.handle = handle;
     file_slots[handle] = w.slot;
+    sys_set_handle_name(handle, o.application, o.company, w.slot.file_number);
     ++o.opened;
   }
   return ST_OK;
