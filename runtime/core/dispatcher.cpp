@@ -12,6 +12,7 @@
 
 #include "platform/process.h"
 #include "platform/tty.h"
+#include "runtime/core/console.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/memory.h"
@@ -20,7 +21,9 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/core/terminal.h"
+#include "runtime/data/dictionary.h"
 #include "runtime/data/path_table.h"
+#include "runtime/screen/screen.h"
 
 namespace {
 
@@ -161,6 +164,7 @@ int chain_to_executable(const char* request, const char* executable_number) {
   }
   std::memcpy(executable + length - 4, ".EXE", 4);
 
+  console.flush_output();
   terminal_release();
   tty_restore();
   int error = start_launcher(LAUNCHER_NAME, executable, passed);
@@ -179,9 +183,11 @@ void leave_to_dispatcher(int value) {
 }
 
 void end_program() {
+  if (full_screen_mode) move_cursor(MESSAGE_ROW, 0);
   for (int handle = 0; handle < FILE_HANDLES; ++handle) sys_request(SYS_CLOSE, handle);
   release_all_locks();
   mem_reset();
+  clear_file_slots();
   leave_to_dispatcher(0);
 }
 

@@ -10,6 +10,7 @@
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
 #include "runtime/core/terminal.h"
+#include "runtime/screen/screen.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
   set_request(argc > 1 ? argv[1] : own_request_name);
   std::memset(station_record, 0, sizeof station_record);
   full_screen_mode = 0;
+  install_screen_console();
   terminal_setup();
 
   for (;;) {

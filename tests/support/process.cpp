@@ -25,7 +25,7 @@ std::vector<std::string> child_environment(const ProcessSpec& spec) {
   if (spec.inherit_env) {
     for (char** e = environ; *e != nullptr; ++e) {
       const char* eq = std::strchr(*e, '=');
-      if (eq != nullptr) values[std::string(*e, eq)] = eq + 1;
+      if (eq != nullptr) values[std::string(*e, static_cast<size_t>(eq - *e))] = eq + 1;
     }
   }
   for (const std::string& name : spec.unset_env) values.erase(name);
@@ -106,7 +106,14 @@ RunningProcess start_process(const ProcessSpec& spec) {
 
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(in[0], STDIN_FILENO);
+    if (spec.input_device.empty()) {
+      dup2(in[0], STDIN_FILENO);
+    } else {
+      int device = open(spec.input_device.c_str(), O_RDWR | O_NOCTTY);
+      if (device < 0) _exit(125);
+      dup2(device, STDIN_FILENO);
+      if (device != STDIN_FILENO) close(device);
+    }
     dup2(out[1], STDOUT_FILENO);
     dup2(err[1], STDERR_FILENO);
     if (!spec.directory.empty() && chdir(spec.directory.c_str()) != 0) _exit(126);

@@ -31,6 +31,8 @@ struct ProcessSpec {
   std::string directory;               // working directory; this one when empty
   std::string input;                   // written to standard input
   bool close_input = true;             // end standard input after `input`
+  std::string input_device;            // when set, standard input is this file
+                                       // (a terminal, /dev/null), not a pipe
   int timeout_seconds = 60;
 };
 
