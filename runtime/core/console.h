@@ -11,6 +11,7 @@ struct ConsoleRoutines {
   int (*get_key)(int mode);            // < 0 poll, 0 wait, > 0 wait and echo
   void (*message_line)(const char* text);  // a fatal text on line 23
   int (*close_screen)();               // release screen state before exit
+  void (*forget_windows)();            // the arena was emptied: drop pop-ups
 };
 
 extern ConsoleRoutines console;

@@ -13,8 +13,15 @@
 //   8 open printer (int number)   9 close printer   10 station number
 //  11 write to printer (const void* buffer, int count)   12 no operation
 //  13 seek (int handle, long offset)   14 date and time (char* date, char* time)
-// File names are converted to upper case in place, so they are passed as
-// writable texts.
+// File names are passed as writable texts: the file's own name (the last
+// path component) is converted to upper case in place; the directory prefix
+// is left as it is, as Linux directories are case-sensitive.
+//
+// Operating-system types (os_type): 5 plain MS-DOS, 6, 7, 23 multi-user
+// variants, 8 and 9 and 19 chosen only through OSTYPE, and 30, Linux, the type
+// detected here. The type decides the record-lock table (kept under 6, 7, 8,
+// 9, 23), the printer (devices LPT1.. and COM1.. under 5, 9, 19, 30; the
+// printer handle 4 under 6, 7, 23; none otherwise) and the printer count.
 #pragma once
 
 #include <cstdint>
@@ -40,5 +47,19 @@ int upper_char(int c);
 void release_all_locks();
 void check_environment();  // the first-use check; runs once
 
+constexpr int OS_TYPE_LINUX = 30;
+
 // The operating-system type in force (after OSTYPE).
 int os_type();
+// Puts a type in force with its printer count (the environment check does
+// this once; callers close the printer before changing it).
+void select_os_type(int type);
+
+// The record layer registers, per open handle, the application code, the
+// company code and the file number of the data file; they name the locks
+// of the lock table. Closing the handle forgets them.
+void sys_set_handle_name(int handle, const char* application, const char* company,
+                         int file_number);
+
+// The printer number recorded by the last open printer request (0 = none).
+int sys_printer_number();

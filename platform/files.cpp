@@ -1,0 +1,217 @@
+// The handle table and the share-mode and record-lock emulation of files.h.
+#include "platform/files.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT_DEVICE };
+
+struct HandleSlot {
+  int fd;
+  SlotKind kind;
+  void (*close_routine)(int fd);
+};
+
+HandleSlot slots[HANDLE_COUNT] = {
+    {0, SLOT_STREAM, nullptr},   {1, SLOT_STREAM, nullptr},   {2, SLOT_STREAM, nullptr},
+    {-1, SLOT_RESERVED, nullptr}, {-1, SLOT_RESERVED, nullptr},
+};
+
+// The byte whose lock stands for the share mode: far beyond any record
+// (record numbers and lengths give offsets below 2^48).
+constexpr int64_t SHARE_LOCK_OFFSET = int64_t{1} << 62;
+
+int ofd_lock(int fd, short type, int64_t start, int64_t length) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  return fcntl(fd, F_OFD_SETLK, &range);
+}
+
+bool is_conflict(int error) { return error == EAGAIN || error == EACCES; }
+
+int free_handle() {
+  for (int h = 0; h < HANDLE_COUNT; ++h)
+    if (slots[h].kind == SLOT_FREE) return h;
+  errno = EMFILE;
+  return -1;
+}
+
+const HandleSlot* used_slot(int handle) {
+  if (handle < 0 || handle >= HANDLE_COUNT || slots[handle].kind == SLOT_FREE ||
+      slots[handle].fd < 0) {
+    errno = EBADF;
+    return nullptr;
+  }
+  return &slots[handle];
+}
+
+// Closes a descriptor that failed to become a handle, keeping errno.
+int fail_closing(int fd) {
+  int saved = errno;
+  close(fd);
+  errno = saved;
+  return -1;
+}
+
+// 1 when a lock of another handle covers part of the count bytes at the
+// current position, 0 when none does, -1 on failure.
+int locked_elsewhere(int fd, int count) {
+  off_t position = lseek(fd, 0, SEEK_CUR);
+  if (position < 0) return -1;
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = position;
+  range.l_len = count;
+  if (fcntl(fd, F_OFD_GETLK, &range) < 0) return -1;
+  return range.l_type == F_UNLCK ? 0 : 1;
+}
+
+// The slot's descriptor after the mandatory-lock check of a transfer.
+int transfer_descriptor(int handle, int count) {
+  const HandleSlot* slot = used_slot(handle);
+  if (!slot) return -1;
+  if (slot->kind == SLOT_FILE && count > 0) {
+    int held = locked_elsewhere(slot->fd, count);
+    if (held < 0) return -1;
+    if (held) {
+      errno = EACCES;
+      return -1;
+    }
+  }
+  return slot->fd;
+}
+
+int install(int handle, int fd, SlotKind kind, void (*close_routine)(int)) {
+  slots[handle] = {fd, kind, close_routine};
+  return handle;
+}
+
+}  // namespace
+
+// A held share lock of another handle is "access denied".
+int descriptor_share_lock(int fd, bool exclusive) {
+  if (ofd_lock(fd, exclusive ? F_WRLCK : F_RDLCK, SHARE_LOCK_OFFSET, 1) == 0) return 0;
+  if (is_conflict(errno)) errno = EACCES;
+  return -1;
+}
+
+int file_open(const char* path, bool exclusive) {
+  int handle = free_handle();
+  if (handle < 0) return -1;
+  int fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (descriptor_share_lock(fd, exclusive) < 0) return fail_closing(fd);
+  return install(handle, fd, SLOT_FILE, nullptr);
+}
+
+int file_create(const char* path, bool exclusive) {
+  int handle = free_handle();
+  if (handle < 0) return -1;
+  int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  // Empty it only while holding it alone, then settle on the share mode.
+  if (descriptor_share_lock(fd, true) < 0 || ftruncate(fd, 0) < 0 ||
+      (!exclusive && descriptor_share_lock(fd, false) < 0))
+    return fail_closing(fd);
+  return install(handle, fd, SLOT_FILE, nullptr);
+}
+
+int file_close(int handle) {
+  if (handle < 0 || handle >= HANDLE_COUNT || slots[handle].kind == SLOT_FREE) {
+    errno = EBADF;
+    return -1;
+  }
+  HandleSlot slot = slots[handle];
+  slots[handle] = handle == HANDLE_PRINTER ? HandleSlot{-1, SLOT_RESERVED, nullptr}
+                                           : HandleSlot{-1, SLOT_FREE, nullptr};
+  if (slot.fd < 0) return 0;
+  if (slot.close_routine) {
+    slot.close_routine(slot.fd);
+    return 0;
+  }
+  return close(slot.fd);
+}
+
+int file_remove(const char* path) { return unlink(path); }
+
+int64_t file_seek(int handle, int64_t offset) {
+  const HandleSlot* slot = used_slot(handle);
+  return slot ? lseek(slot->fd, offset, SEEK_SET) : -1;
+}
+
+int64_t file_seek_end(int handle) {
+  const HandleSlot* slot = used_slot(handle);
+  return slot ? lseek(slot->fd, 0, SEEK_END) : -1;
+}
+
+int file_read(int handle, void* buffer, int count) {
+  int fd = transfer_descriptor(handle, count);
+  if (fd < 0) return -1;
+  char* bytes = static_cast<char*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = read(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<int>(n);
+  }
+  return done;
+}
+
+int file_write(int handle, const void* buffer, int count) {
+  int fd = transfer_descriptor(handle, count);
+  if (fd < 0) return -1;
+  const char* bytes = static_cast<const char*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = write(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<int>(n);
+  }
+  return done;
+}
+
+int file_lock_range(int handle, int64_t offset, int64_t length) {
+  const HandleSlot* slot = used_slot(handle);
+  if (!slot) return -1;
+  if (length <= 0) return 0;
+  return ofd_lock(slot->fd, F_WRLCK, offset, length);
+}
+
+int file_unlock_range(int handle, int64_t offset, int64_t length) {
+  const HandleSlot* slot = used_slot(handle);
+  if (!slot) return -1;
+  if (length <= 0) return 0;
+  return ofd_lock(slot->fd, F_UNLCK, offset, length);
+}
+
+int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd)) {
+  int handle = HANDLE_PRINTER;
+  if (at_printer_handle) {
+    if (slots[HANDLE_PRINTER].kind == SLOT_DEVICE) file_close(HANDLE_PRINTER);
+  } else {
+    handle = free_handle();
+  }
+  if (handle < 0) {
+    int saved = errno;
+    close_routine(fd);
+    errno = saved;
+    return -1;
+  }
+  return install(handle, fd, SLOT_DEVICE, close_routine);
+}
+
+int file_descriptor(int handle) {
+  const HandleSlot* slot = used_slot(handle);
+  return slot ? slot->fd : -1;
+}

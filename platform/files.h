@@ -1,0 +1,66 @@
+// DOS-style file handles over Linux descriptors.
+//
+// Handles are small numbers 0 to 19: 0, 1 and 2 are the standard streams,
+// 3 the auxiliary device and 4 the printer (both reserved until closed or
+// attached), the others are given out lowest first; a twenty-first open
+// fails with EMFILE. Every call returns -1 with errno set on failure.
+//
+// Share modes: a shared open holds a read lock, an exclusive open a write
+// lock, on one byte far beyond any record (an open-file-description lock,
+// so it belongs to the handle). An open that conflicts fails at once with
+// EACCES. A create never empties a file that another handle has open.
+//
+// Record locks are non-blocking open-file-description write locks on byte
+// ranges: they belong to the handle, conflict with every other handle (of
+// this process or another), and go when the handle closes or the process
+// dies. Because Linux locks are advisory, every read and write first looks
+// for a lock of another handle over the bytes it would transfer and fails
+// with EACCES when there is one.
+#pragma once
+
+#include <cstdint>
+
+constexpr int HANDLE_COUNT = 20;
+constexpr int HANDLE_AUXILIARY = 3;
+constexpr int HANDLE_PRINTER = 4;
+
+// Opens an existing file for reading and writing; the handle or -1.
+int file_open(const char* path, bool exclusive);
+
+// Creates the file, or empties an existing one that no other handle has
+// open, and opens it for reading and writing; the handle or -1.
+int file_create(const char* path, bool exclusive);
+
+// Closes the handle. The printer handle goes back to reserved, every other
+// handle becomes free for the next open.
+int file_close(int handle);
+
+int file_remove(const char* path);
+
+// Moves the position to offset bytes from the start (or the end); returns
+// the new position.
+int64_t file_seek(int handle, int64_t offset);
+int64_t file_seek_end(int handle);
+
+// Transfers up to count bytes at the current position; the number
+// transferred (less than count only at the end of the file).
+int file_read(int handle, void* buffer, int count);
+int file_write(int handle, const void* buffer, int count);
+
+// Non-blocking record locks on [offset, offset + length). A range of no
+// bytes is trivially held. A range held through another handle gives EAGAIN.
+int file_lock_range(int handle, int64_t offset, int64_t length);
+int file_unlock_range(int handle, int64_t offset, int64_t length);
+
+// Takes the share-mode lock on an open descriptor; EACCES when another
+// handle holds a conflicting one.
+int descriptor_share_lock(int fd, bool exclusive);
+
+// Installs an open descriptor of a device (printer destinations): at the
+// reserved printer handle when at_printer_handle is set, else at the lowest
+// free handle. close_routine closes it when the handle is closed. Returns
+// the handle; on failure the descriptor is closed with close_routine.
+int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd));
+
+// The descriptor behind a handle, or -1 (errno EBADF).
+int file_descriptor(int handle);

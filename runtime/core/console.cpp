@@ -1,0 +1,61 @@
+// The plain console: the routines in use until the screen layer installs its
+// own. Output is collected in an 80-byte buffer and written to the terminal
+// when full or flushed; keys are single bytes read from the terminal. When
+// input has ended the terminal is gone, so the process ends as on a hang-up.
+#include "runtime/core/console.h"
+
+#include "platform/tty.h"
+#include "runtime/core/terminal.h"
+
+namespace {
+
+constexpr int OUTPUT_BUFFER_SIZE = 80;
+constexpr int HANG_UP_SIGNAL = 1;
+
+char output_buffer[OUTPUT_BUFFER_SIZE];
+int output_count;
+
+int plain_flush_output() {
+  if (output_count > 0) tty_write(output_buffer, output_count);
+  output_count = 0;
+  return 0;
+}
+
+int plain_put_char(int c) {
+  output_buffer[output_count++] = static_cast<char>(c);
+  if (output_count == OUTPUT_BUFFER_SIZE) plain_flush_output();
+  return c;
+}
+
+int plain_get_key(int mode) {
+  plain_flush_output();
+  if (mode < 0 && !tty_key_waiting()) return 0;
+  int key = tty_read_byte();
+  if (key < 0) orderly_exit(HANG_UP_SIGNAL);
+  if (mode > 0) {
+    plain_put_char(key);
+    plain_flush_output();
+  }
+  return key;
+}
+
+void plain_message_line(const char* text) {
+  plain_put_char('\r');
+  plain_put_char('\n');
+  for (const char* p = text; p != nullptr && *p != 0; ++p) plain_put_char(static_cast<unsigned char>(*p));
+  plain_put_char('\r');
+  plain_put_char('\n');
+  plain_flush_output();
+}
+
+int plain_close_screen() { return 0; }
+
+void plain_forget_windows() {}
+
+constexpr ConsoleRoutines PLAIN_ROUTINES = {plain_put_char,     plain_flush_output, plain_get_key,
+                                            plain_message_line, plain_close_screen, plain_forget_windows};
+
+}  // namespace
+
+const ConsoleRoutines plain_console = PLAIN_ROUTINES;
+constinit ConsoleRoutines console = PLAIN_ROUTINES;
