@@ -67,17 +67,6 @@ int station_is_defined() {
   return std::strcmp(name, "UNDEFINED") != 0 && !all_blanks(name);
 }
 
-// The clock's date as a date text of the scheme: years from 2000 on, which
-// the clock gives as three digits, take the '.' divider.
-void clock_date(char* date, char* time) {
-  char text[16] = {};
-  sys_request(SYS_DATE_TIME, text, time);
-  if (std::strlen(text) == 9 && text[2] == '/' && text[5] == '/' && text[6] == '1')
-    format_text(date, "%.2s.%.2s.%.2s", text, text + 3, text + 7);
-  else
-    format_text(date, "%.8s", text);
-}
-
 }  // namespace
 
 int load_station_config() {
@@ -107,7 +96,7 @@ int load_station_config() {
 
 int refresh_work_date() {
   char time[16] = {};
-  clock_date(scratch_text, time);
+  sys_request(SYS_DATE_TIME, scratch_text, time);
   normalize_date();
   format_text(reinterpret_cast<char*>(station_record + STATION_WORK_DATE), "%.8s", scratch_text);
   format_text(reinterpret_cast<char*>(station_record + STATION_CLOCK_TIME), "%.5s", time);
