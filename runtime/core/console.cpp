@@ -1,7 +1,9 @@
 // The plain console: the routines in use until the screen layer installs its
 // own. Output is collected in an 80-byte buffer and written to the terminal
-// when full or flushed; keys are single bytes read from the terminal. When
-// input has ended the terminal is gone, so the process ends as on a hang-up.
+// when full or flushed; keys are single bytes read from the terminal. A key
+// taken by a poll stays pending: later polls return it again and the next
+// wait takes it. When input has ended the terminal is gone, so the process
+// ends as on a hang-up.
 #include "runtime/core/console.h"
 
 #include "platform/tty.h"
@@ -14,6 +16,7 @@ constexpr int HANG_UP_SIGNAL = 1;
 
 char output_buffer[OUTPUT_BUFFER_SIZE];
 int output_count;
+int pending_key = -1;  // -1 when no poll has taken a key
 
 int plain_flush_output() {
   if (output_count > 0) tty_write(output_buffer, output_count);
@@ -22,16 +25,29 @@ int plain_flush_output() {
 }
 
 int plain_put_char(int c) {
-  output_buffer[output_count++] = static_cast<char>(c);
   if (output_count == OUTPUT_BUFFER_SIZE) plain_flush_output();
-  return c;
+  output_buffer[output_count++] = static_cast<char>(c);
+  return 0;
+}
+
+int read_key_byte() {
+  int key = tty_read_byte();
+  if (key < 0) orderly_exit(HANG_UP_SIGNAL);
+  return key;
 }
 
 int plain_get_key(int mode) {
   plain_flush_output();
-  if (mode < 0 && !tty_key_waiting()) return 0;
-  int key = tty_read_byte();
-  if (key < 0) orderly_exit(HANG_UP_SIGNAL);
+  if (mode < 0) {
+    if (pending_key < 0) {
+      if (!tty_key_waiting()) return 0;
+      pending_key = read_key_byte();
+    }
+    return pending_key;
+  }
+  int key = pending_key;
+  pending_key = -1;
+  if (key < 0) key = read_key_byte();
   if (mode > 0) {
     plain_put_char(key);
     plain_flush_output();

@@ -46,20 +46,20 @@ class PlainConsole : public testing::Test {
 };
 
 TEST_F(PlainConsole, CollectsEightyBytesBeforeWriting) {
-  for (int i = 0; i < 79; ++i) console.put_char('a' + i % 26);
+  for (int i = 0; i < 80; ++i) EXPECT_EQ(console.put_char('a' + i % 26), 0);
   EXPECT_EQ(written(), "");
   console.put_char('!');
   EXPECT_EQ(written().size(), 80u);
-  console.put_char('z');
-  EXPECT_EQ(written(), "");
   console.flush_output();
-  EXPECT_EQ(written(), "z");
+  EXPECT_EQ(written(), "!");
 }
 
 TEST_F(PlainConsole, PollsWaitsAndEchoes) {
   EXPECT_EQ(console.get_key(-1), 0);
   type("ab\x1b");
   EXPECT_EQ(console.get_key(-1), 'a');
+  EXPECT_EQ(console.get_key(-1), 'a');
+  EXPECT_EQ(console.get_key(0), 'a');
   EXPECT_EQ(console.get_key(0), 'b');
   EXPECT_EQ(written(), "");
   EXPECT_EQ(console.get_key(1), 27);

@@ -1,0 +1,7 @@
+// Code page 437, the character set of the PC text screen and of the
+// installation's frame characters, as UTF-8 for a Unicode terminal.
+#pragma once
+
+// Writes the UTF-8 form of byte c into out (room for 3 bytes); returns the
+// number of bytes. Bytes below 80h stand for themselves.
+int cp437_to_utf8(unsigned char c, char* out);

@@ -1,0 +1,74 @@
+// B-tree indexes. An index file is a record file of nodes; node 0 holds the
+// 32-byte index header, nodes from 1 hold the tree. Every entry is the key
+// bytes of one data record followed by its record number (4 bytes,
+// big-endian); entries are ordered by unsigned byte comparison over their
+// whole length and are all distinct. A lock on node 0 serialises every
+// search and update of one index among all stations.
+//
+// The public calls take the index's handle and the node size of its slot;
+// the btree_* calls take the handle and node size directly, so they work on
+// any index file open through sys_request.
+#pragma once
+
+#include <cstdint>
+
+constexpr int INDEX_HEADER_SIZE = 32;
+constexpr int MAX_ENTRY_LENGTH = 80;  // the key buffer of update_keys
+constexpr int MIN_ENTRY_LENGTH = 5;   // one key byte and the record number
+constexpr int MIN_MAX_ENTRIES = 4;
+constexpr int MAX_TREE_LEVELS = 32;   // path tables are this deep
+constexpr int NODE_HEAD_SIZE = 6;     // count (2) and pointer p0 (4)
+constexpr int RECORD_NUMBER_SIZE = 4;
+constexpr uint8_t INDEX_DAMAGED = 'Y';
+
+// Message call sites of the index updates.
+constexpr int SITE_INDEX_INSERT = 2;
+constexpr int SITE_INDEX_DELETE = 36;
+constexpr int SITE_FIND_KEY = 75;
+
+// find_key modes.
+constexpr int FIND_EQUAL = 0;     // first entry whose first s bytes equal the key
+constexpr int FIND_NEXT = 1;      // first entry greater than the given entry
+constexpr int FIND_PREVIOUS = -1; // last entry smaller than the given entry
+
+// The index header as numbers. bytes keeps the 32 bytes as read, so that
+// the reserved ones are written back unchanged.
+struct IndexHeader {
+  int32_t next_free_node;
+  int32_t nodes_used;
+  int32_t node_capacity;
+  int32_t root_node;
+  int16_t tree_height;
+  int16_t entry_length;
+  int16_t max_entries;
+  int16_t max_height;
+  uint8_t damaged;
+  uint8_t bytes[INDEX_HEADER_SIZE];
+};
+
+// Record number found (the key buffer then holds the L-byte entry found);
+// -33 when nothing qualifies, -32 for a damaged or unusable index, -status
+// on a file error. The key buffer must hold a whole entry.
+int32_t find_key(void* key, int significant, int mode, int index_handle);
+
+// Insert or remove one entry of the index's entry length. 0 or a status:
+// 32 damaged or inconsistent, 31 no free node, 33 (delete only, not shown)
+// no such entry, or a file status. Failures other than 33 are shown and set
+// the index's damaged flag. Inserting an entry that is already present
+// changes nothing.
+int index_insert(const void* entry, int index_handle);
+int index_delete(const void* entry, int index_handle);
+
+// As above, for an index open on handle with nodes of node_size bytes. An
+// entry_length above 0 must equal the header's (else 32); 0 takes the
+// header's.
+int32_t btree_find(int handle, int node_size, void* key, int significant, int mode);
+int btree_insert(int handle, int node_size, const void* entry, int entry_length);
+int btree_delete(int handle, int node_size, const void* entry, int entry_length);
+
+// Header access for maintenance: read and convert, convert and write.
+int read_index_header(IndexHeader* header, int handle);
+int write_index_header(IndexHeader* header, int handle);
+// 1 when the header's numbers describe a usable tree for nodes of
+// node_size bytes (the damaged flag aside), else 0.
+int index_header_usable(const IndexHeader* header, int node_size);

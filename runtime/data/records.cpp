@@ -1,0 +1,82 @@
+// read_record: the mode letter picks the routine from a table; reading and
+// rewriting live here, adding and deleting in records_add.cpp and
+// records_delete.cpp.
+#include "runtime/data/records.h"
+
+#include "runtime/core/status.h"
+#include "runtime/core/sys.h"
+#include "runtime/data/fields.h"
+#include "runtime/data/keys.h"
+#include "runtime/data/records_common.h"
+
+namespace {
+
+int read_mode(int record_type, int32_t* record, int handle, int mode) {
+  const FileSlot* slot = file_slot(handle);
+  uint8_t* buffer = record_buffer(slot, record_type, handle);
+  if (!buffer) return report_record(ST_NO_FIELD_OF_TYPE, handle);
+  int status;
+  while ((status = sys_request(SYS_READ, static_cast<void*>(buffer), long{*record},
+                               static_cast<int>(slot->record_length), handle)) == ST_LOCKED) {
+    if (mode == MODE_READ) return ST_LOCKED;
+    wait_for_record();
+  }
+  if (status != ST_OK) return report_record(status, handle);
+  refresh_saved_copies(record_type, handle);
+  return ST_OK;
+}
+
+// 1 when a key field of index has changed since the record was read, 0
+// when none has, or -35 (reported) for a key field the data file lacks.
+int key_changed(int index, int handle) {
+  for (const FieldDef* key = file_slot(index)->fields; key->field_number != FIELD_END; ++key) {
+    const FieldDef* field = find_field(2, key->field_number, handle);
+    if (!field) return -report_record(ST_FIELD_UNDEFINED, handle);
+    if (field->change_flag == FLAG_CHANGED) return 1;
+  }
+  return 0;
+}
+
+int rewrite_mode(int record_type, int32_t* record, int handle, int mode) {
+  const FileSlot* slot = file_slot(handle);
+  uint8_t* buffer = record_buffer(slot, record_type, handle);
+  if (!buffer) return report_record(ST_NO_FIELD_OF_TYPE, handle);
+  int32_t r = *record;
+  if (r < 1 && record_type != 1) return ST_BAD_RECORD;  // reported by read_record
+  int status = sys_request(SYS_WRITE, static_cast<const void*>(buffer), long{r},
+                           static_cast<int>(slot->record_length), handle);
+  if (status != ST_OK) return report_record(status, handle);
+  for (int k = 0; record_type == 2 && k < KEY_TABLE_SIZE; ++k) {
+    KeyPair pair = slot->keys[k];
+    if (pair.index_file == 0 || pair.index_file == 0xFF) break;
+    int index = find_index_file(pair.index_file, handle);
+    if (index < 0 || file_slot(index)->fields[0].field_number == FIELD_END) continue;
+    int changed = mode == MODE_REWRITE_ALL ? 1 : key_changed(index, handle);
+    if (changed < 0) return -changed;
+    if (!changed) continue;
+    if (mode == MODE_REWRITE) update_keys(r, handle, k, KEYS_DELETE_OLD);
+    update_keys(r, handle, k, KEYS_INSERT);
+  }
+  refresh_saved_copies(record_type, handle);
+  return ST_OK;
+}
+
+struct RecordMode {
+  char mode;
+  int (*run)(int record_type, int32_t* record, int handle, int mode);
+};
+
+const RecordMode record_modes[] = {
+    {MODE_READ_WAIT, read_mode}, {MODE_READ, read_mode},  {MODE_REWRITE, rewrite_mode},
+    {MODE_REWRITE_ALL, rewrite_mode}, {MODE_ADD, add_record}, {MODE_DELETE, delete_record},
+};
+
+}  // namespace
+
+int read_record(int record_type, int32_t* record, int handle, int mode) {
+  if (!file_slot(handle)) return report_record(ST_BAD_HANDLE, handle);
+  if (mode != MODE_ADD && record_type != 1 && *record < 1) report_record(ST_BAD_RECORD, handle);
+  for (const RecordMode& entry : record_modes)
+    if (entry.mode == mode) return entry.run(record_type, record, handle, mode);
+  return ST_OK;
+}

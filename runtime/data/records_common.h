@@ -1,0 +1,33 @@
+// What the record modes share: the record buffer, failure reports with the
+// file's name, the file header lock and its write-back, the saved copies.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/data/dictionary.h"
+#include "runtime/data/record_file.h"
+
+// The modes 'A' and 'D' of read_record.
+int add_record(int record_type, int32_t* record, int handle, int mode);
+int delete_record(int record_type, int32_t* record, int handle, int mode);
+
+// The record buffer of a file of kind 'M' with a field of record_type, or
+// null.
+uint8_t* record_buffer(const FileSlot* slot, int record_type, int handle);
+
+// show_message (58, status, file name); returns status.
+int report_record(int status, int handle);
+
+// The header lock (record 0), retried while another station holds it. 0,
+// or the refusing status (not reported).
+int lock_file_header(int handle);
+// Writes the header back and releases the header lock. 0, or the write
+// status (reported).
+int write_header_back(const FileHeader* header, int handle);
+
+// Every field of record_type that has a saved copy gets flag 'N' and a
+// copy of its current value.
+void refresh_saved_copies(int record_type, int handle);
+
+// The pause between two reads of a record another station holds.
+void wait_for_record();

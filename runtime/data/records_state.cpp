@@ -1,0 +1,75 @@
+// Record states, record locks, the header lock and the pieces every record
+// mode shares.
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "runtime/core/messages.h"
+#include "runtime/core/status.h"
+#include "runtime/core/sys.h"
+#include "runtime/data/fields.h"
+#include "runtime/data/records.h"
+#include "runtime/data/records_common.h"
+
+int record_state(int handle, int32_t record, int record_length) {
+  int status = sys_request(SYS_SEEK, handle, long{record} * record_length);
+  if (status != ST_OK) return status;
+  uint8_t mark[FREE_MARK_SIZE];
+  status = sys_request(SYS_READ, static_cast<void*>(mark), -1L, FREE_MARK_SIZE, handle);
+  if (status != ST_OK) return status;
+  return record_is_free(mark) ? 0 : ST_RECORD_IN_USE;
+}
+
+int record_in_use(int32_t record, int handle) {
+  const FileSlot* slot = file_slot(handle);
+  if (!slot) return ST_BAD_HANDLE;
+  return record_state(handle, record, slot->record_length);
+}
+
+int lock_record(int32_t record, int handle) {
+  const FileSlot* slot = file_slot(handle);
+  if (!slot) return ST_BAD_HANDLE;
+  return sys_request(SYS_LOCK, long{record}, static_cast<int>(slot->record_length), handle);
+}
+
+int unlock_record(int32_t record, int handle) {
+  const FileSlot* slot = file_slot(handle);
+  if (slot) sys_request(SYS_UNLOCK, long{record}, static_cast<int>(slot->record_length), handle);
+  return ST_OK;
+}
+
+uint8_t* record_buffer(const FileSlot* slot, int record_type, int handle) {
+  if (!slot || !find_field(record_type, 0, handle)) return nullptr;
+  return slot->kind == 'M' ? slot->fields[0].data : nullptr;
+}
+
+int report_record(int status, int handle) {
+  show_message(SITE_READ_RECORD, status, data_file_name(handle));
+  return status;
+}
+
+int lock_file_header(int handle) {
+  int status;
+  while ((status = lock_record(0, handle)) == ST_LOCKED) {
+  }
+  return status;
+}
+
+int write_header_back(const FileHeader* header, int handle) {
+  int status = write_header(header, handle);
+  unlock_record(0, handle);
+  return status == ST_OK ? ST_OK : report_record(status, handle);
+}
+
+void refresh_saved_copies(int record_type, int handle) {
+  const FileSlot* slot = file_slot(handle);
+  if (!slot) return;
+  for (FieldDef* field = slot->fields; field->field_number != FIELD_END; ++field) {
+    if (field->record_type != record_type || !field->saved) continue;
+    if (field->change_flag != FLAG_UNCHANGED && field->change_flag != FLAG_CHANGED) continue;
+    std::memcpy(field->saved, field->data, field->length);
+    field->change_flag = FLAG_UNCHANGED;
+  }
+}
+
+void wait_for_record() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
