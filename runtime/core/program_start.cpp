@@ -12,13 +12,10 @@
 
 namespace {
 
-// Utility program 2 (station definition) of the utility application that
-// belongs to the main menu in use.
-void switch_to_station_definition() {
+// Utility program 2 (station definition) of the utility application.
+[[noreturn]] void switch_to_station_definition() {
   char name[8];
-  std::strcpy(name, std::strncmp(MAIN_MENU_REQUEST, PRODUCT_CODE, std::strlen(PRODUCT_CODE)) == 0
-                        ? "PUTIL02"
-                        : "PVSTU02");
+  format_text(name, "P%.4s02", utility_application());
   switch_program(name);
 }
 

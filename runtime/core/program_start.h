@@ -41,6 +41,10 @@ extern uint8_t printer_record[STATION_RECORD_SIZE];
 // company record. Does not return when the station has to be set up.
 int begin_program();
 
+// The utility application whose program 2 defines stations: "UTIL" when the
+// main-menu request is the product's own, else "VSTU".
+const char* utility_application();
+
 // Loads this station's record once per executable (while full_screen_mode
 // is clear); 0 or a status (reported). Waits while the file is held
 // exclusively ('Q' quits). Does not return when the station is not set up.

@@ -31,10 +31,7 @@ int own_station_record() {
 
 // Utility program 2 of the utility application, by request name.
 [[noreturn]] void run_station_definition() {
-  int menu_is_product =
-      std::strncmp(MAIN_MENU_REQUEST, PRODUCT_CODE, std::strlen(PRODUCT_CODE)) == 0;
-  format_text(request_buffer, menu_is_product ? "UTIL02%02d.OVR" : "VSTU02%02d.OVR",
-              RELEASE_NUMBER);
+  format_text(request_buffer, "%s02%02d.OVR", utility_application(), RELEASE_NUMBER);
   end_program();
 }
 
@@ -68,6 +65,11 @@ int station_is_defined() {
 }
 
 }  // namespace
+
+const char* utility_application() {
+  return std::strncmp(MAIN_MENU_REQUEST, PRODUCT_CODE, std::strlen(PRODUCT_CODE)) == 0 ? "UTIL"
+                                                                                      : "VSTU";
+}
 
 int load_station_config() {
   if (full_screen_mode) return ST_OK;

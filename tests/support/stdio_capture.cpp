@@ -1,5 +1,6 @@
 #include "tests/support/stdio_capture.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -44,6 +45,11 @@ StdioCapture::~StdioCapture() {
   if (typist_.joinable()) typist_.join();
   dup2(saved_in_, STDIN_FILENO);
   dup2(saved_out_, STDOUT_FILENO);
+  // Failures reported meanwhile went into the capture too.
+  if (testing::Test::HasFailure()) {
+    std::string text = "---- captured standard output ----\n" + output() + "\n----\n";
+    if (write(STDOUT_FILENO, text.data(), text.size()) < 0) std::perror("write");
+  }
   for (int fd : {saved_in_, saved_out_, out_fd_, keys_fd_})
     if (fd >= 0) close(fd);
 }

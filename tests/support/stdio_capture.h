@@ -3,7 +3,8 @@
 // receives each scripted step's keys as soon as the output shows the step's
 // marker (its n-th occurrence for the n-th step with that marker), so that
 // keys reach a program only once it asks for them. Everything written to
-// standard output is collected in a file.
+// standard output is collected in a file, and shown at the end when the
+// test has failed meanwhile (its failure reports are in there too).
 #pragma once
 
 #include <string>

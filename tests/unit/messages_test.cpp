@@ -43,15 +43,16 @@ std::string help(int program, int section, char kind, int number, int line, int 
 // earlier test of the same process holds the same records.
 std::vector<std::string> message_records() {
   std::vector<std::string> records(90, message('E', 0, 1, ""));
-  records[0] = message('E', 0, 1, "File %s not found");
-  records[1] = message('E', 0, 1, "File %s already exists");
-  records[24] = message('E', 0, 1, "Application not in the application table");
-  records[61] = message('E', 0, 1, "Please answer Y or N");
-  records[69] = message('F', 0, 1, "Cannot go on");
-  records[79] = message('E', 'W', 3, "Line one of %s", 81);
-  records[80] = message('E', 0, 1, "Not part of message 80");
-  records[81] = message('E', 0, 1, "Line two", 83);
-  records[83] = message('E', 0, 1, "Line three");
+  auto at = [&](int n) -> std::string& { return records[static_cast<size_t>(n - 1)]; };
+  at(1) = message('E', 0, 1, "File %s not found");
+  at(2) = message('E', 0, 1, "File %s already exists");
+  at(25) = message('E', 0, 1, "Application not in the application table");
+  at(62) = message('E', 0, 1, "Please answer Y or N");
+  at(70) = message('F', 0, 1, "Cannot go on");
+  at(80) = message('E', 'W', 3, "Line one of %s", 82);
+  at(81) = message('E', 0, 1, "Not part of message 80");
+  at(82) = message('E', 0, 1, "Line two", 84);
+  at(84) = message('E', 0, 1, "Line three");
   return records;
 }
 
@@ -112,8 +113,8 @@ class Messages : public testing::Test {
 };
 
 TEST_F(Messages, TwoMessagesInARowShowOnlyTheFirst) {
-  use_form_screen();
   StdioCapture io("");
+  use_form_screen();
   EXPECT_EQ(show_message(65, 1, "VNAR01DS.DAT"), 1);
   EXPECT_EQ(show_message(65, 2, "VNAR01DS.DAT"), 2);
   std::string line = line_form(65, 1, 'E', "File %s not found");
@@ -123,8 +124,8 @@ TEST_F(Messages, TwoMessagesInARowShowOnlyTheFirst) {
 }
 
 TEST_F(Messages, AcknowledgingClearsTheLinesAndTheFlag) {
-  use_form_screen();
   StdioCapture io("\r");
+  use_form_screen();
   show_message(65, 1, "");
   EXPECT_EQ(acknowledge_message(), 0);
   EXPECT_NE(io.output().find("Please Enter RTN To Continue:"), std::string::npos);
@@ -185,9 +186,9 @@ TEST_F(Messages, DamagedOrMissingFileFallsBackToTheManual) {
 }
 
 TEST_F(Messages, FallbackOnTheFormScreenAsksForAcknowledgement) {
-  use_form_screen();
   std::remove(dir.file("UTMESSAG.DAT").c_str());
   StdioCapture io("\r");
+  use_form_screen();
   show_message(50, 7, "");
   std::string out = io.output();
   EXPECT_NE(out.find("50/7-Please refer to manual for error description."), std::string::npos);
@@ -196,18 +197,19 @@ TEST_F(Messages, FallbackOnTheFormScreenAsksForAcknowledgement) {
 }
 
 TEST_F(Messages, CacheServesMessage62WithoutTheFile) {
-  use_form_screen();
   fill_message_cache();
   std::remove(dir.file("UTMESSAG.DAT").c_str());
   StdioCapture io("");
+  use_form_screen();
   EXPECT_EQ(show_message(44, 62, ""), 62);
   EXPECT_EQ(screen_row(23).substr(0, 40), line_form(44, 62, 'E', "Please answer Y or N").substr(0, 40));
 }
 
 TEST_F(Messages, SeverityFEndsTheProcess) {
-  use_form_screen();
   EXPECT_EXIT(
       {
+        StdioCapture io("");
+        use_form_screen();
         show_message(12, 70, "");
         std::exit(3);
       },
@@ -215,8 +217,8 @@ TEST_F(Messages, SeverityFEndsTheProcess) {
 }
 
 TEST_F(Messages, WindowFormShowsEveryLineTheRuleAndTheNumber) {
-  use_form_screen();
   StdioCapture io("typed before", {{"Touch any key to continue:", "\r"}});
+  use_form_screen();
   EXPECT_EQ(show_message(65, 80, "VNAR01DS.DAT"), 80);
   std::string out = io.output();
   for (const char* text : {"Line one of VNAR01DS.DAT", "Line two", "Line three",
@@ -231,10 +233,10 @@ TEST_F(Messages, WindowFormShowsEveryLineTheRuleAndTheNumber) {
 
 TEST_F(Messages, HelpKeyInAMessageWindowShowsTheStandardKeysWithoutF1) {
   write_help("UTILHELP.DAT", topic(0, 0, 'X', 0, 2, "Standard keys"));
-  use_form_screen();
   StdioCapture io("", {{"Touch any key to continue:", F1},
                        {"Touch any key to continue:", "\r"},
                        {"Touch any key to continue:", "\r"}});
+  use_form_screen();
   show_message(65, 80, "X");
   std::string out = io.output();
   EXPECT_NE(out.find("Standard keys line 02"), std::string::npos);
@@ -255,8 +257,8 @@ std::vector<std::string> pages_drawn(const std::string& out) {
 
 TEST_F(Messages, FortyLinesOfHelpPageByEighteen) {
   write_help("VNARHELP.DAT", topic(24, 2, 'D', 7, 40, "Help"));
-  use_form_screen();
   StdioCapture io(UP + DOWN + DOWN + DOWN + UP + "\r");
+  use_form_screen();
   EXPECT_EQ(show_help(24, 2, 'D', 7), 0);
   std::vector<std::string> pages = pages_drawn(io.output());
   ASSERT_EQ(pages.size(), 6u);
@@ -281,8 +283,8 @@ TEST_F(Messages, FortyLinesOfHelpPageByEighteen) {
 
 TEST_F(Messages, ShortHelpIsOnePageAndArrowsClose) {
   write_help("VNARHELP.DAT", topic(24, 2, 'D', 7, 5, "Help"));
-  use_form_screen();
   StdioCapture io(DOWN + "x");
+  use_form_screen();
   EXPECT_EQ(show_help(24, 2, 'D', 7), 0);
   std::string out = io.output();
   EXPECT_EQ(pages_drawn(out).size(), 1u);
@@ -306,7 +308,6 @@ const HelpChoice help_choices[] = {
 };
 
 TEST_F(Messages, HelpComesFromTheGeneralOrTheApplicationFile) {
-  use_form_screen();
   for (const HelpChoice& c : help_choices) {
     SCOPED_TRACE(c.file);
     const std::string other =
@@ -316,6 +317,7 @@ TEST_F(Messages, HelpComesFromTheGeneralOrTheApplicationFile) {
     write_help(c.file, records);
     write_help(other, {});
     StdioCapture io("\r");
+    use_form_screen();
     EXPECT_EQ(show_help(c.program, c.section, c.kind, c.number), 0);
     EXPECT_NE(io.output().find("Topic line 02"), std::string::npos);
     write_help(c.file, {});
@@ -331,8 +333,8 @@ TEST_F(Messages, TopicIsFoundAmongOthersAndFreeRecords) {
   records.push_back(std::string(6, '\xff'));
   for (const std::string& r : topic(24, 2, 'D', 8, 2, "After")) records.push_back(r);
   write_help("VNARHELP.DAT", records);
-  use_form_screen();
   StdioCapture io("\r");
+  use_form_screen();
   EXPECT_EQ(show_help(24, 2, 'D', 7), 0);
   std::string out = io.output();
   EXPECT_NE(out.find("Wanted line 01"), std::string::npos);
@@ -342,16 +344,16 @@ TEST_F(Messages, TopicIsFoundAmongOthersAndFreeRecords) {
 }
 
 TEST_F(Messages, MissingHelpFileIsReportedWithItsStatus) {
-  use_form_screen();
   StdioCapture io("");
+  use_form_screen();
   EXPECT_EQ(show_help(24, 2, 'D', 7), 0);
   EXPECT_EQ(screen_row(23).substr(0, 18), "VNAR24:02.00:0/1E-");
 }
 
 TEST_F(Messages, HelpWritingModeShowsTheKeyUntilEscape) {
   setenv("AHELP", "1", 1);
-  use_form_screen();
   StdioCapture io("x\x1b");
+  use_form_screen();
   EXPECT_EQ(show_help(24, 2, 'D', 7), 0);
   std::string out = io.output();
   for (const char* text : {"Help for application:VNAR:", "         Program:24:",
@@ -364,9 +366,9 @@ TEST_F(Messages, HelpWritingModeShowsTheKeyUntilEscape) {
 
 TEST_F(Messages, AcknowledgementHelpKeyShowsThePromptTopic) {
   write_help("UTILHELP.DAT", topic(0, 0, 'R', 0, 1, "Continue"));
-  use_form_screen();
   message_shown = 1;
   StdioCapture io(F1 + "\r" + "\r");
+  use_form_screen();
   EXPECT_EQ(acknowledge_message(), 0);
   EXPECT_NE(io.output().find("Continue line 01"), std::string::npos);
   EXPECT_EQ(message_shown, 0);
