@@ -1,9 +1,10 @@
 // Key input from the process's terminal in the PC keyboard's form. Function
 // and cursor keys, sent by xterm, VT220 and Linux console terminals as escape
 // sequences, arrive as two bytes: 0 and the PC scan code. Backspace (7Fh or
-// 08h) arrives as 8; a lone Escape as 27 after a short wait. The translation
-// can be turned off for stations whose definition holds the terminal's own
-// sequences; bytes then pass unchanged.
+// 08h) arrives as 8; a lone Escape as 27 after a short wait; a UTF-8
+// character as its code page 437 byte (dropped when it has none). The
+// translation can be turned off for stations whose definition holds the
+// terminal's own sequences; bytes then pass unchanged.
 #pragma once
 
 // PC scan codes of the keys that are translated (F1..F10 are 3Bh..44h).
