@@ -14,6 +14,15 @@ constexpr int DICTIONARY_RECORD_SIZE = 148;
 constexpr int KEY_TABLE_SIZE = 7;
 constexpr int FIELDS_PER_DEFINITION = 23;
 
+// Offsets in a dictionary's file definition record (file number at 0, 0 at
+// 1: the search key is bytes 0 and 1).
+constexpr int DEF_RECORD_LENGTH = 2;      // 16-bit
+constexpr int DEF_DESCRIPTOR_TOTAL = 20;  // 16-bit, over all field records
+constexpr int DEF_SAVED_SIZE = 24;        // 16-bit, saved-copy area
+constexpr int DEF_PATH_NUMBER = 28;       // record of the path table
+constexpr int DEF_KIND = 31;              // 'M': through a record buffer
+constexpr int DEF_KEY_TABLE = 34;         // 7 pairs (index file, key kind)
+
 // Change flags of a field.
 enum : char {
   FLAG_NO_COPY = 'X',    // no saved copy

@@ -1,0 +1,152 @@
+// A file's field table and record buffer from its dictionary definition.
+// Data locations are given out from the start of the record buffer in
+// descriptor order, saved-copy locations from the start of the saved-copy
+// area to fields of copy class 'P' or 'S'; both go back to the start at a
+// field definition record of continuation 0. A field that would not fit in
+// the record buffer or the saved-copy area, or whose length does not suit
+// its type, is left out of the table (using it gives "field not defined"),
+// so that a damaged dictionary can never make field access write outside
+// the block.
+#include "runtime/data/dictionary_build.h"
+
+#include <cstring>
+
+#include "runtime/core/format.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/status.h"
+#include "runtime/core/sys.h"
+#include "runtime/data/record_file.h"
+
+namespace {
+
+constexpr int SITE = 102;
+
+// Offsets in the field definition record and the descriptor.
+constexpr int FLD_RECORD_TYPE = 1;
+constexpr int FLD_CONTINUATION = 2;
+constexpr int FLD_DESCRIPTORS = 4;
+constexpr int FLD_COUNT = 146;
+constexpr int DESCRIPTOR_SIZE = 6;
+
+void* allocate(int size) {
+  void* p = mem_alloc(size);
+  if (!p) fatal_out_of_memory(SITE, size);
+  return p;
+}
+
+// The stored size of a fixed-size type, 0 for the others.
+int type_size(char type) {
+  switch (type) {
+    case 'D': return 8;
+    case 'F': case 'J': case 'L': return 4;
+    case 'I': return 2;
+    default: return 0;
+  }
+}
+
+// The running state of one file's layout.
+struct Layout {
+  WorkEntry* entry;
+  int capacity;  // entries the table has room for, terminator excluded
+  int count;
+  int saved_size;
+  int data_offset;
+  int saved_offset;
+  uint8_t* saved_area;
+};
+
+void append_field(Layout& l, const uint8_t* d, int record_type) {
+  FieldDef f{};
+  f.field_number = static_cast<uint16_t>(load_be16(d));
+  f.record_type = static_cast<uint8_t>(record_type);
+  f.type = static_cast<char>(d[3]);
+  f.length = d[4];
+  f.change_flag = FLAG_NO_COPY;
+  char copy_class = static_cast<char>(d[2]);
+  bool usable = true;
+  if (l.entry->slot.kind == 'M') {
+    int size = type_size(f.type);
+    usable = (size == 0 || size == f.length) &&
+             l.data_offset + f.length <= l.entry->slot.record_length;
+    if (l.entry->slot.open_option != OPTION_NO_COPIES && (copy_class == 'P' || copy_class == 'S')) {
+      usable = usable && l.saved_offset + f.length <= l.saved_size;
+      f.change_flag = copy_class == 'P' ? FLAG_KEY : FLAG_UNCHANGED;
+      f.saved = l.saved_area + l.saved_offset;
+      l.saved_offset += f.length;
+    }
+    f.data = l.entry->block + l.data_offset;
+    l.data_offset += f.length;
+  }
+  if (usable) std::memcpy(&l.entry->slot.fields[l.count++], &f, sizeof f);
+}
+
+void append_terminator(Layout& l) {
+  FieldDef f{};
+  f.field_number = FIELD_END;
+  f.record_type = 0xFF;
+  f.type = static_cast<char>(0xFF);
+  f.length = 0xFF;
+  f.change_flag = FLAG_NO_COPY;
+  f.data = l.entry->block;  // the record buffer even for an empty layout
+  std::memcpy(&l.entry->slot.fields[l.count], &f, sizeof f);
+}
+
+void add_definition_record(Layout& l, const uint8_t* record) {
+  if (l.entry->slot.kind == 'M' && record[FLD_CONTINUATION] == 0) {
+    l.data_offset = 0;
+    l.saved_offset = 0;
+  }
+  int used = static_cast<uint16_t>(load_be16(record + FLD_COUNT));
+  if (used > FIELDS_PER_DEFINITION) used = FIELDS_PER_DEFINITION;
+  for (int i = 0; i < used && l.count < l.capacity; ++i)
+    append_field(l, record + FLD_DESCRIPTORS + i * DESCRIPTOR_SIZE, record[FLD_RECORD_TYPE]);
+}
+
+void fill_slot(WorkEntry* entry, const uint8_t* definition, const FileListEntry& row,
+               const char* application, const char* company) {
+  FileSlot& slot = entry->slot;
+  slot.record_length = static_cast<uint16_t>(load_be16(definition + DEF_RECORD_LENGTH));
+  slot.file_number = definition[0];
+  slot.open_option = row.open_option;
+  format_text(slot.application, "%.4s", application);
+  format_text(slot.company, "%.2s", company);
+  slot.kind = static_cast<char>(definition[DEF_KIND]);
+  std::memcpy(slot.keys, definition + DEF_KEY_TABLE, sizeof slot.keys);
+  entry->path_number = definition[DEF_PATH_NUMBER];
+}
+
+}  // namespace
+
+int build_file_tables(WorkEntry* entry, const uint8_t* definition, const FileListEntry& row,
+                      const char* application, const char* company, int dictionary,
+                      int32_t position, int32_t highest_used) {
+  fill_slot(entry, definition, row, application, company);
+  Layout l{};
+  l.entry = entry;
+  l.capacity = static_cast<uint16_t>(load_be16(definition + DEF_DESCRIPTOR_TOTAL));
+  int table_size = (l.capacity + 1) * static_cast<int>(sizeof(FieldDef));
+  entry->slot.fields = static_cast<FieldDef*>(allocate(table_size));
+  if (entry->slot.kind == 'M') {
+    if (row.open_option != OPTION_NO_COPIES)
+      l.saved_size = static_cast<uint16_t>(load_be16(definition + DEF_SAVED_SIZE));
+    entry->block = static_cast<uint8_t*>(allocate(entry->slot.record_length + l.saved_size));
+    l.saved_area = entry->block + entry->slot.record_length;
+  }
+  uint8_t record[DICTIONARY_RECORD_SIZE];
+  for (int32_t r = position + 1; r < highest_used; ++r) {
+    int status = sys_request(SYS_READ, static_cast<void*>(record), static_cast<long>(r),
+                             DICTIONARY_RECORD_SIZE, dictionary);
+    if (status != ST_OK) return status;
+    if (record[0] != entry->slot.file_number) break;
+    add_definition_record(l, record);
+  }
+  append_terminator(l);
+  return ST_OK;
+}
+
+void release_file_tables(WorkEntry* entry) {
+  if (entry->block) mem_free(entry->block);
+  if (entry->slot.fields) mem_free(entry->slot.fields);
+  entry->block = nullptr;
+  entry->slot.fields = nullptr;
+}

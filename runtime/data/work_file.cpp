@@ -1,0 +1,94 @@
+// Per-station work files "<dir><app><nn>WK.DAT". The directory is the path
+// entry named at byte 28 of the company dictionary's last record. Failures
+// are shown with site 96 and the dictionary's or the work file's own name.
+#include "runtime/data/work_file.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/core/context.h"
+#include "runtime/core/format.h"
+#include "runtime/core/memory.h"
+#include "runtime/core/messages.h"
+#include "runtime/core/status.h"
+#include "runtime/core/sys.h"
+#include "runtime/data/dictionary.h"
+#include "runtime/data/path_table.h"
+#include "runtime/data/record_file.h"
+
+namespace {
+
+constexpr int SITE = 96;
+
+int report_dictionary(int status) {
+  char name[16];
+  format_text(name, "%s%sFR.DAT", static_cast<const char*>(application_code),
+              static_cast<const char*>(company_code));
+  show_message(SITE, status, name);
+  return status;
+}
+
+int report_work_file(int status) {
+  char name[16];
+  format_text(name, "%s%02dWK.DAT", static_cast<const char*>(application_code),
+              sys_request(SYS_STATION));
+  show_message(SITE, status, name);
+  return status;
+}
+
+// The path number of the work files: byte 28 of the dictionary's last
+// record (0 for a dictionary without records). A status is negated.
+int work_path_number() {
+  const char* auser = std::getenv("AUSER");
+  char name[128];
+  format_text(name, "%s%s%sFR.DAT", auser ? auser : "",
+              static_cast<const char*>(application_code), static_cast<const char*>(company_code));
+  int16_t handle = -1;
+  int status = sys_request(SYS_OPEN, static_cast<char*>(name), 0, &handle);
+  if (status != ST_OK) return -report_dictionary(status);
+  FileHeader header;
+  status = read_header(&header, handle);
+  uint8_t record[DICTIONARY_RECORD_SIZE] = {};
+  if (status == ST_OK && header.highest_used >= 1) {
+    status = sys_request(SYS_READ, static_cast<void*>(record),
+                         static_cast<long>(header.highest_used), DICTIONARY_RECORD_SIZE,
+                         static_cast<int>(handle));
+    if (status != ST_OK) report_dictionary(status);
+  }
+  sys_request(SYS_CLOSE, static_cast<int>(handle));
+  return status != ST_OK ? -status : record[DEF_PATH_NUMBER];
+}
+
+}  // namespace
+
+int work_file_name(char* buffer) {
+  int path = work_path_number();
+  if (path < 0) return -path;
+  int status = read_path_entry(path, buffer);
+  if (status != ST_OK) return status;
+  format_text(buffer + std::strlen(buffer), "%s%02dWK.DAT",
+              static_cast<const char*>(application_code), sys_request(SYS_STATION));
+  return ST_OK;
+}
+
+int create_work_file(const void* record0, int length, int16_t* handle) {
+  char name[WORK_FILE_NAME_SIZE];
+  int status = work_file_name(name);
+  if (status != ST_OK) return status;
+  status = sys_request(SYS_CREATE, static_cast<char*>(name), 1, handle);
+  if (status != ST_OK) {
+    delete_work_file();
+    return report_work_file(status);
+  }
+  status = sys_request(SYS_WRITE, record0, 0L, length, static_cast<int>(*handle));
+  if (status != ST_OK) return report_work_file(status);
+  return ST_OK;
+}
+
+int delete_work_file() {
+  char name[WORK_FILE_NAME_SIZE];
+  int status = work_file_name(name);
+  if (status != ST_OK) return status;
+  if (!all_blanks(name)) sys_request(SYS_DELETE, static_cast<char*>(name));
+  return ST_OK;
+}
