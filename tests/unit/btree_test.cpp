@@ -12,24 +12,29 @@
 #include <set>
 #include <string>
 
+#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/btree.h"
 #include "runtime/data/btree_check.h"
 #include "tests/support/index_files.h"
+#include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 constexpr int KEY = 6;  // key bytes; entries are KEY + 4
 
+// Messages go to the captured console and are answered at once.
 struct Tree {
+  StdioCapture console{std::string(4000, '\r')};
   TempDir dir;
   std::string path;
   IndexSpec spec;
   int handle;
 
   explicit Tree(IndexSpec s) : path(dir.file("INDEX.DAT")), spec(s) {
+    message_shown = 0;
     write_index_file(path, spec);
     handle = open_shared(path);
   }
@@ -52,6 +57,11 @@ struct Tree {
     int32_t r = btree_find(handle, spec.node_size, buffer.data(), significant, mode);
     if (found) *found = buffer;
     return r;
+  }
+  // The console form of a message holds ":<site>/<number>".
+  bool shown(int site, int number) const {
+    std::string mark = ":" + std::to_string(site) + "/" + std::to_string(number) + "-";
+    return console.output().find(mark) != std::string::npos;
   }
   std::string shape() const { return tree_shape(path, spec.node_size); }
   StoredIndexHeader header() const { return read_stored_index_header(path); }
@@ -135,6 +145,7 @@ TEST(BtreeInsert, NoFreeNodeGives31AndMarksTheIndex) {
   Tree t(small_nodes(1));
   t.insert_all("abcd");
   EXPECT_EQ(t.insert("e"), ST_FILE_FULL);
+  EXPECT_TRUE(t.shown(SITE_INDEX_INSERT, ST_FILE_FULL));
   EXPECT_EQ(t.header().damaged, 'Y');
   EXPECT_EQ(t.insert("f"), ST_INDEX_DAMAGED);
 }
@@ -190,6 +201,7 @@ TEST(BtreeDelete, MissingEntryGives33WithoutMarking) {
   t.insert_all("abcde");
   EXPECT_EQ(t.remove("c", 2), ST_KEY_NOT_FOUND);
   EXPECT_EQ(t.remove("x"), ST_KEY_NOT_FOUND);
+  EXPECT_FALSE(message_shown);
   EXPECT_EQ(t.header().damaged, 'N');
   EXPECT_EQ(t.shape(), "((a b) c (d e))");
 }
