@@ -53,13 +53,25 @@ void video_clear(int attribute) {
     for (int col = 0; col < VIDEO_COLUMNS; ++col) video_write_cell(row, col, ' ', attribute);
 }
 
-void video_bell() { console_send_raw("\a", 1); }
+// The bell leaves the picture as it is.
+void video_bell() {
+  int picture_shown = shown_valid && shown_serial == console_output_serial();
+  console_send_raw("\a", 1);
+  if (picture_shown) shown_serial = console_output_serial();
+}
 
 // Output of one rendering, sent in pieces.
 struct RenderBuffer {
   char bytes[4096];
   int length;
 };
+
+static void add(RenderBuffer& out, const char* data, int count);
+
+template <int N>
+static void add(RenderBuffer& out, const char (&text)[N]) {
+  add(out, text, N - 1);
+}
 
 static void add(RenderBuffer& out, const char* data, int count) {
   if (out.length + count > static_cast<int>(sizeof out.bytes)) {
@@ -98,7 +110,7 @@ void video_render() {
   RenderBuffer out;
   out.length = 0;
   if (!shown_valid || shown_serial != console_output_serial()) {
-    add(out, "\x1b[0m\x1b[H\x1b[2J", 10);
+    add(out, "\x1b[0m\x1b[H\x1b[2J");
     for (int i = 0; i < VIDEO_ROWS * VIDEO_COLUMNS; ++i) shown[i] = static_cast<uint16_t>(~colour_memory[i]);
     shown_cursor_row = -1;
   }
@@ -107,7 +119,7 @@ void video_render() {
     for (int col = 0; col < VIDEO_COLUMNS; ++col) {
       uint16_t cell = colour_memory[row * VIDEO_COLUMNS + col];
       if (shown[row * VIDEO_COLUMNS + col] == cell) continue;
-      if (attribute < 0) add(out, "\x1b[?25l", 6);
+      if (attribute < 0) add(out, "\x1b[?25l");
       if (row != at_row || col != at_col) add_position(out, row, col);
       if ((cell >> 8) != attribute) {
         attribute = cell >> 8;
@@ -120,9 +132,9 @@ void video_render() {
     }
   }
   if (attribute >= 0 || cursor_row != shown_cursor_row || cursor_col != shown_cursor_col) {
-    if (attribute >= 0) add(out, "\x1b[0m", 4);
+    if (attribute >= 0) add(out, "\x1b[0m");
     add_position(out, cursor_row, cursor_col);
-    if (attribute >= 0) add(out, "\x1b[?25h", 6);
+    if (attribute >= 0) add(out, "\x1b[?25h");
     console_send_raw(out.bytes, out.length);
     shown_cursor_row = cursor_row;
     shown_cursor_col = cursor_col;
