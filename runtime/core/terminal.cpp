@@ -59,7 +59,6 @@ int terminal_setup() {
   check_environment();
   if (terminal_is_set_up) return station;
   terminal_is_set_up = 1;
-  console.forget_windows();
 
   long number = station_of_os_type(os_type());
   if (const char* termno = std::getenv("TERMNO")) number = std::strtol(termno, nullptr, 10);
