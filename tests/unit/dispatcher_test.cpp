@@ -138,6 +138,8 @@ const ChainCase CHAIN_CASES[] = {
      "run VNAR24\n", {"DODIVA.EXE", "VNAR0002.EXE", "VNAR0002.OVR"}},
     {"UnknownProgramBeforeAnyGoesToMainMenu", PROBE04, {"VNAR9902.OVR"}, "", "x", "",
      {"DODIVA.EXE", "VARON.EXE", "VARON.OVR"}},
+    {"TooShortForRequestIsNotRun", PROBE04, {"VNAR25"}, "", "x",
+     "\nError in loading overlay -VNAR25, code: x'0001' errno:", {"DODIVA.EXE", "VARON.EXE", "VARON.OVR"}},
     {"RowWithoutEntryIsNotRun", PROBE04, {"VNAR2402.OVR"}, "request:VNAR:26", "x", "run VNAR24\n",
      {"DODIVA.EXE", "VNAR0002.EXE", "VNAR0002.OVR"}},
 };
