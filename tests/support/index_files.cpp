@@ -23,6 +23,20 @@ std::string company_file_path(const std::string& dir, const std::string& applica
   return dir + application + company + name + ".DAT";
 }
 
+void patch_file(const std::string& path, long offset, const Bytes& bytes) {
+  FILE* f = std::fopen(path.c_str(), "r+b");
+  if (!f) return;
+  std::fseek(f, offset, SEEK_SET);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+}
+
+Bytes be32_bytes(int32_t value) {
+  Bytes b(4);
+  put32(b, 0, value);
+  return b;
+}
+
 int open_shared(const std::string& path) {
   std::string name = path;
   int16_t handle = -1;

@@ -25,6 +25,11 @@ void write_index_file(const std::string& path, const IndexSpec& spec);
 std::string company_file_path(const std::string& dir, const std::string& application,
                               const std::string& company, int number);
 
+// Overwrites bytes of a file at offset.
+void patch_file(const std::string& path, long offset, const Bytes& bytes);
+// A 32-bit number big-endian.
+Bytes be32_bytes(int32_t value);
+
 // Opens a file shared through sys_request; the handle (-1 on failure).
 int open_shared(const std::string& path);
 

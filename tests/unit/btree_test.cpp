@@ -68,13 +68,7 @@ struct Tree {
   void insert_all(const std::string& keys) {
     for (char c : keys) ASSERT_EQ(insert(std::string(1, c)), ST_OK);
   }
-  // Overwrites bytes of the stored file.
-  void patch(long offset, const Bytes& bytes) {
-    FILE* f = std::fopen(path.c_str(), "r+b");
-    std::fseek(f, offset, SEEK_SET);
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-  }
+  void patch(long offset, const Bytes& bytes) { patch_file(path, offset, bytes); }
   int problems() {
     IndexTree tree;
     EXPECT_EQ(open_tree(&tree, handle, spec.node_size), ST_OK);
@@ -274,22 +268,20 @@ TEST_P(BtreeDamage, RefusedWithoutCrashOrLoop) {
   }
 }
 
-Bytes be32(int32_t v) { Bytes b(4); put32(b, 0, v); return b; }
-
 INSTANTIATE_TEST_SUITE_P(
     Planted, BtreeDamage,
     ::testing::Values(
-        Damage{"RootBeyondCapacity", 16, be32(1000)},
-        Damage{"RootNegative", 16, be32(-5)},
+        Damage{"RootBeyondCapacity", 16, be32_bytes(1000)},
+        Damage{"RootNegative", 16, be32_bytes(-5)},
         Damage{"HeightAboveMaxHeight", 20, Bytes{0, 11}},
         Damage{"EntryLengthTooLong", 22, Bytes{0x7F, 0}},
         Damage{"MaxEntriesBelowFour", 24, Bytes{0, 2}},
         Damage{"MaxEntriesBeyondNode", 24, Bytes{0, 200}},
-        Damage{"NodesUsedAboveCapacity", 4, be32(99)},
+        Damage{"NodesUsedAboveCapacity", 4, be32_bytes(99)},
         Damage{"CountAboveMax", 64 * 1, Bytes{0, 9}},
         Damage{"FreedNodeInTree", 64 * 2, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-        Damage{"PointerCycleToItself", 64 * 3 + 2, be32(3)},
-        Damage{"PointerOutOfRange", 64 * 3 + 2, be32(77)}),
+        Damage{"PointerCycleToItself", 64 * 3 + 2, be32_bytes(3)},
+        Damage{"PointerOutOfRange", 64 * 3 + 2, be32_bytes(77)}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(BtreeDamage, TruncatedFileGivesShortReadAndMarks) {
