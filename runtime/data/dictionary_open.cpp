@@ -93,7 +93,6 @@ int read_definitions(Opening& o) {
   for (int i = 0; i < o.count; ++i) {
     FileListEntry& row = o.list[i];
     uint8_t key[2] = {static_cast<uint8_t>(file_number_of(row)), 0};
-    *row.handle = -1;
     if (!have_definition || definition[0] != key[0]) {
       int32_t found = search_records(position, header.highest_used, key, 2, definition,
                                      DICTIONARY_RECORD_SIZE, 0, dictionary, SITE,
@@ -162,6 +161,9 @@ int open_company_files(const char* application, const char* company, FileListEnt
   Opening o{application, company, list, nullptr, 0, 0};
   while (list[o.count].file_number != 0) ++o.count;
   if (o.count == 0) return ST_OK;
+  // Every handle variable reads -1 until its file is open, also when the
+  // dictionary itself fails.
+  for (int i = 0; i < o.count; ++i) *list[i].handle = -1;
   int size = o.count * static_cast<int>(sizeof(WorkEntry));
   o.work = static_cast<WorkEntry*>(mem_alloc(size));
   if (!o.work) fatal_out_of_memory(SITE, size);
