@@ -61,6 +61,13 @@ struct RenderBuffer {
   int length;
 };
 
+static void add(RenderBuffer& out, const char* data, int count);
+
+template <int N>
+static void add(RenderBuffer& out, const char (&text)[N]) {
+  add(out, text, N - 1);
+}
+
 static void add(RenderBuffer& out, const char* data, int count) {
   if (out.length + count > static_cast<int>(sizeof out.bytes)) {
     console_send_raw(out.bytes, out.length);
@@ -98,7 +105,7 @@ void video_render() {
   RenderBuffer out;
   out.length = 0;
   if (!shown_valid || shown_serial != console_output_serial()) {
-    add(out, "\x1b[0m\x1b[H\x1b[2J", 10);
+    add(out, "\x1b[0m\x1b[H\x1b[2J");
     for (int i = 0; i < VIDEO_ROWS * VIDEO_COLUMNS; ++i) shown[i] = static_cast<uint16_t>(~colour_memory[i]);
     shown_cursor_row = -1;
   }
@@ -107,7 +114,7 @@ void video_render() {
     for (int col = 0; col < VIDEO_COLUMNS; ++col) {
       uint16_t cell = colour_memory[row * VIDEO_COLUMNS + col];
       if (shown[row * VIDEO_COLUMNS + col] == cell) continue;
-      if (attribute < 0) add(out, "\x1b[?25l", 6);
+      if (attribute < 0) add(out, "\x1b[?25l");
       if (row != at_row || col != at_col) add_position(out, row, col);
       if ((cell >> 8) != attribute) {
         attribute = cell >> 8;
@@ -120,9 +127,9 @@ void video_render() {
     }
   }
   if (attribute >= 0 || cursor_row != shown_cursor_row || cursor_col != shown_cursor_col) {
-    if (attribute >= 0) add(out, "\x1b[0m", 4);
+    if (attribute >= 0) add(out, "\x1b[0m");
     add_position(out, cursor_row, cursor_col);
-    if (attribute >= 0) add(out, "\x1b[?25h", 6);
+    if (attribute >= 0) add(out, "\x1b[?25h");
     console_send_raw(out.bytes, out.length);
     shown_cursor_row = cursor_row;
     shown_cursor_col = cursor_col;

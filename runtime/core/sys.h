@@ -44,6 +44,8 @@ int sys_request(int op, A... args) {
 
 void upper_case(char* text);
 int upper_char(int c);
+// Releases every lock of the lock table; the table's descriptors live in
+// the arena, so this runs before the arena is emptied.
 void release_all_locks();
 void check_environment();  // the first-use check; runs once
 

@@ -42,20 +42,24 @@ bool decimal_value(const char* text, int* value) {
   return true;
 }
 
-// A directory that cannot take a file stops the process.
+// A directory that cannot take a file stops the process. A test file held
+// by another process (a station starting at the same moment; the station
+// number is not known yet when the check runs) shows that it can.
 void check_directory(const char* variable) {
   const char* directory = getenv(variable);
   if (!directory) return;
   char name[PATH_MAX];
   int length = snprintf(name, sizeof name, "%sQ2YXTF%2d.TMP", directory, station_number());
+  bool named = length < static_cast<int>(sizeof name);
   int16_t handle = -1;
-  if (length < static_cast<int>(sizeof name) &&
-      sys_request(SYS_CREATE, name, 1, &handle) == ST_OK) {
+  int status = named ? sys_request(SYS_CREATE, name, 1, &handle) : ST_NOT_FOUND;
+  if (status == ST_DENIED && file_extended_error() == SHARING_VIOLATION) return;
+  if (status == ST_OK) {
     sys_request(SYS_CLOSE, static_cast<int>(handle));
     sys_request(SYS_DELETE, name);
     return;
   }
-  if (length < static_cast<int>(sizeof name)) sys_request(SYS_DELETE, name);
+  if (named) sys_request(SYS_DELETE, name);
   print_text("\n\nInvalid Environment Variable \"%s\".", variable);
   print_text("\nPlease correct and re-try.");
   print_text("\nExiting to Operating System.\n");

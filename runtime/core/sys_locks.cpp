@@ -136,10 +136,7 @@ int lock_request(ArgList& args, bool unlock) {
                     : file_lock_range(handle, offset, length);
   else
     result = unlock ? table_unlock(handle, offset, length) : table_lock(handle, offset, length);
-  if (result < 0) return translate_error(unlock ? CODE_UNLOCK : CODE_LOCK, errno);
-  errno = 0;
-  os_error_code = 0;
-  return ST_OK;
+  return result < 0 ? translate_last_error(unlock ? CODE_UNLOCK : CODE_LOCK) : ST_OK;
 }
 
 void copy_code(char* to, const char* from, int size) {

@@ -4,6 +4,7 @@
 #include "runtime/core/context.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/terminal.h"
+#include "platform/tty.h"
 
 ScreenWindow window_table[WINDOW_COUNT];
 int current_window;
@@ -21,6 +22,7 @@ void start_console() {
   if (screen.console_started) return;
   screen.console_started = 1;
   terminal_setup();
+  tty_start();
 }
 
 const char* station_text(int offset, char* out) {

@@ -35,7 +35,7 @@ extern uint16_t full_screen_shadow[SCREEN_ROWS * SCREEN_COLUMNS];
 
 int direct_mode();            // display mode 1..3
 int direct_output();          // a direct mode with full_screen_mode set
-void start_console();         // terminal set-up on first use in this run
+void start_console();         // terminal set-up and raw mode on first use in this run
 // Station control sequences go out unchanged, apart from the text around
 // them: between begin_sequence and end_sequence, or whole.
 void begin_sequence();

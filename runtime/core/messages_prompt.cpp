@@ -1,0 +1,30 @@
+// The acknowledgement prompt on line 22 and the single-key read that it,
+// the message window and help share.
+#include "runtime/core/messages.h"
+#include "runtime/screen/screen.h"
+
+namespace {
+constexpr char PROMPT[] = "Please Enter RTN To Continue:";
+constexpr int PROMPT_ROW = 22;
+}  // namespace
+
+int read_single_key(int row, int column) {
+  move_cursor(row, column);
+  return read_line_key();
+}
+
+int acknowledge_message() {
+  for (;;) {
+    clear_line(PROMPT_ROW);
+    put_text_at(PROMPT_ROW, 0, 0, PROMPT);
+    int key = read_single_key(PROMPT_ROW, static_cast<int>(sizeof PROMPT - 1));
+    if (key == KEY_F1) {
+      show_help(0, 0, 'R', 0);
+    } else {
+      clear_line(PROMPT_ROW);
+      clear_line(MESSAGE_ROW);
+      message_shown = 0;
+      return 0;
+    }
+  }
+}
