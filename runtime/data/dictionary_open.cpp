@@ -38,11 +38,6 @@ struct Opening {
   int opened;  // entries 0 to opened - 1 have their slots
 };
 
-const char* directory_prefix() {
-  const char* auser = std::getenv("AUSER");
-  return auser ? auser : "";
-}
-
 int file_number_of(const FileListEntry& row) { return std::abs(row.file_number); }
 
 // Frees the work entries and the tables of every entry that has no slot.
@@ -75,8 +70,10 @@ int fail(Opening& o, FailureCase failure, int status, int deciding, int row) {
 
 // Reads every row's definition; 0, or the result of fail().
 int read_definitions(Opening& o) {
-  char name[128];
-  format_text(name, "%s%4s%2sFR.DAT", directory_prefix(), o.application, o.company);
+  char file[16];
+  format_text(file, "%4s%2sFR.DAT", o.application, o.company);
+  char name[FILE_NAME_SIZE];
+  directory_file_name(name, "AUSER", file);
   int16_t dictionary = -1;
   int first = o.list[0].file_number;
   int status = sys_request(SYS_OPEN, static_cast<char*>(name), 0, &dictionary);
@@ -133,7 +130,7 @@ int open_data_files(Opening& o) {
   for (int i = 0; i < o.count; ++i) {
     FileListEntry& row = o.list[i];
     WorkEntry& w = o.work[i];
-    char name[128];
+    char name[FILE_NAME_SIZE];
     format_text(name, "%s%4s%2s%02d.DAT", static_cast<const char*>(w.directory),
                 o.application, o.company, file_number_of(row));
     int16_t handle = -1;
