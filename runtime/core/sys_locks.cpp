@@ -150,10 +150,14 @@ int sys_lock(ArgList& args) { return lock_request(args, false); }
 int sys_unlock(ArgList& args) { return lock_request(args, true); }
 
 void release_all_locks() {
-  for (uint8_t* descriptor : lock_table)
-    if (descriptor)
-      table_unlock(descriptor_handle(descriptor), descriptor_offset(descriptor),
-                   descriptor_length(descriptor));
+  for (int slot = 0; slot < LOCK_SLOTS; ++slot) {
+    if (!lock_table[slot]) continue;
+    int handle = descriptor_handle(lock_table[slot]);
+    int64_t offset = descriptor_offset(lock_table[slot]);
+    int length = descriptor_length(lock_table[slot]);
+    empty_slot(slot);
+    system_lock(handle, offset, length, true);
+  }
 }
 
 void clear_lock_table() {

@@ -482,6 +482,18 @@ TEST_F(Sys, UnderTheLockTableTheSameRecordTwiceHoldsOneSlot) {
   EXPECT_EQ(ST_OK, sys_request(SYS_LOCK, 300L, 10, handle));
 }
 
+TEST_F(Sys, ReleaseOfAllLocksEmptiesEveryTableSlot) {
+  select_os_type(9);
+  int16_t handle = open_file(data_file());
+  sys_set_handle_name(handle, "VNAR", "01", 6);
+  for (long record = 0; record < 100; ++record)
+    ASSERT_EQ(ST_OK, sys_request(SYS_LOCK, record, 10, handle));
+  sys_set_handle_name(handle, "VNAR", "02", 6);  // the names no longer match
+  release_all_locks();
+  for (long record = 100; record < 200; ++record)
+    ASSERT_EQ(ST_OK, sys_request(SYS_LOCK, record, 10, handle)) << record;
+}
+
 TEST_F(Sys, UnderType9TheOperatingSystemHoldsTheLockToo) {
   select_os_type(9);
   std::string p = data_file();
