@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 void put16(Bytes& record, int offset, int value) {
@@ -15,9 +16,9 @@ void put32(Bytes& record, int offset, int32_t value) {
   for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
 }
 
-int32_t get32(const std::string& bytes, int offset) {
+int32_t get32(const Bytes& record, int offset) {
   uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | static_cast<uint8_t>(bytes[offset + i]);
+  for (int i = 0; i < 4; ++i) v = (v << 8) | record[offset + i];
   return static_cast<int32_t>(v);
 }
 
@@ -36,6 +37,11 @@ void write_record_file(const std::string& path, const RecordFile& file) {
     record.resize(file.record_length);
     out.write(reinterpret_cast<const char*>(record.data()), file.record_length);
   }
+}
+
+Bytes read_file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 Bytes free_record(int record_length) {

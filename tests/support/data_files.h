@@ -12,7 +12,7 @@ using Bytes = std::vector<uint8_t>;
 
 void put16(Bytes& record, int offset, int value);  // big-endian
 void put32(Bytes& record, int offset, int32_t value);
-int32_t get32(const std::string& bytes, int offset);  // e.g. of read_whole_file
+int32_t get32(const Bytes& record, int offset);
 
 // A record file: record 0 is header_record padded to record_length with the
 // header numbers in its first 16 bytes, then the records. A number left at
@@ -27,6 +27,7 @@ struct RecordFile {
   int32_t highest_used = -1;
 };
 void write_record_file(const std::string& path, const RecordFile& file);
+Bytes read_file_bytes(const std::string& path);
 
 // A record whose first six bytes mark it free.
 Bytes free_record(int record_length);

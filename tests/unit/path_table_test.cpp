@@ -13,7 +13,6 @@
 #include "runtime/data/work_file.h"
 #include "tests/support/data_files.h"
 #include "tests/support/message_capture.h"
-#include "tests/support/record_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,7 +48,7 @@ class PathTable : public ::testing::Test {
 TEST_F(PathTable, MissingTableIsCreatedEmpty) {
   char entry[PATH_ENTRY_SIZE];
   EXPECT_EQ(read_path_entry(1, entry), -1);
-  std::string bytes = read_whole_file(table());
+  Bytes bytes = read_file_bytes(table());
   ASSERT_EQ(bytes.size(), 16u);
   EXPECT_EQ(get32(bytes, 0), 1);
   EXPECT_EQ(get32(bytes, 4), 0);
@@ -127,7 +126,7 @@ TEST_F(PathTable, WorkFileIsCreatedEmptiedAndDeleted) {
                         static_cast<int>(handle)),
             0);
   sys_request(SYS_CLOSE, static_cast<int>(handle));
-  std::string bytes = read_whole_file(work_file());
+  Bytes bytes = read_file_bytes(work_file());
   ASSERT_EQ(bytes.size(), 24u);
   EXPECT_EQ(std::memcmp(bytes.data(), record0, 12), 0);
 

@@ -10,7 +10,6 @@
 #include "runtime/data/record_file.h"
 #include "tests/support/data_files.h"
 #include "tests/support/message_capture.h"
-#include "tests/support/record_fixtures.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -85,7 +84,7 @@ TEST_F(RecordFileTest, HeaderNumbersAreBigEndian) {
   ASSERT_EQ(write_header(&h, handle), 0);
   sys_request(SYS_CLOSE, static_cast<int>(handle));
   handle = -1;
-  std::string bytes = read_whole_file(dir.file("SORTED.DAT"));
+  Bytes bytes = read_file_bytes(dir.file("SORTED.DAT"));
   EXPECT_EQ(get32(bytes, 0), 9);
   EXPECT_EQ(get32(bytes, 8), 70000);
 }
