@@ -71,7 +71,7 @@ int fail(Opening& o, FailureCase failure, int status, int deciding, int row) {
 // Reads every row's definition; 0, or the result of fail().
 int read_definitions(Opening& o) {
   char file[16];
-  format_text(file, "%4s%2sFR.DAT", o.application, o.company);
+  format_text(file, "%4.4s%2.2sFR.DAT", o.application, o.company);
   char name[FILE_NAME_SIZE];
   directory_file_name(name, "AUSER", file);
   int16_t dictionary = -1;
@@ -131,15 +131,11 @@ int open_data_files(Opening& o) {
     FileListEntry& row = o.list[i];
     WorkEntry& w = o.work[i];
     char name[FILE_NAME_SIZE];
-    format_text(name, "%s%4s%2s%02d.DAT", static_cast<const char*>(w.directory),
+    format_text(name, "%s%4.4s%2.2s%02d.DAT", static_cast<const char*>(w.directory),
                 o.application, o.company, file_number_of(row));
     int16_t handle = -1;
     int status = sys_request(SYS_OPEN, static_cast<char*>(name), static_cast<int>(row.open_mode),
                              &handle);
-    if (status == ST_OK && (handle < 0 || handle >= FILE_SLOT_COUNT)) {
-      sys_request(SYS_CLOSE, static_cast<int>(handle));
-      status = ST_TOO_MANY_FILES;
-    }
     if (status != ST_OK) {
       *row.handle = -1;
       return fail(o, CASE_DATA_FILE, status, row.file_number, i);
