@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runtime/core/dispatcher.h"
+#include "runtime/core/terminal.h"
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
@@ -188,7 +189,7 @@ TEST_F(DispatcherRun, NoLauncherAnywhereEndsAfterMainMenuFails) {
 
 TEST_F(DispatcherRun, EnvironmentTooLargeToStartLauncher) {
   ProcessResult r = run(PROBE04, {"VNAR2402.OVR"}, "bloat");
-  EXPECT_EQ(r.exit_status, 0);
+  EXPECT_EQ(r.exit_status, FATAL_EXIT_STATUS);
   EXPECT_NE(without_returns(r.out).find("\n\aInsufficient Memory Available. (DODIVA.EXE)"),
             std::string::npos)
       << r.out;
