@@ -5,6 +5,7 @@
 // Keys come through a pipe on standard input; what the terminal receives is
 // collected from standard output, and the message line from the screen's
 // shadow.
+#include "runtime/core/terminal.h"
 #include "runtime/core/messages.h"
 
 #include <gtest/gtest.h>
@@ -213,7 +214,7 @@ TEST_F(Messages, SeverityFEndsTheProcess) {
         show_message(12, 70, "");
         std::exit(3);
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(FATAL_EXIT_STATUS), "");
 }
 
 TEST_F(Messages, WindowFormShowsEveryLineTheRuleAndTheNumber) {
