@@ -38,7 +38,7 @@ void report_bad_entry() { show_message(SITE_FIELD_ENTRY, MSG_BAD_ENTRY, ""); }
 
 void stored_text(char* text) {
   render_item(entry_item, -1, -1);
-  std::snprintf(text, ENTRY_TEXT_SIZE, "%s", scratch_text);
+  std::snprintf(text, ENTRY_TEXT_SIZE, "%.*s", ENTRY_TEXT_SIZE - 1, scratch_text);
 }
 
 int stored_value_passes(int section) {

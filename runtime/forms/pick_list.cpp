@@ -16,12 +16,13 @@
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
+#include "runtime/data/record_file.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/field_entry.h"
 #include "runtime/forms/open_files.h"
 #include "runtime/forms/pick_list_internal.h"
 #include "runtime/screen/line_input.h"
-#include "runtime/screen/menus.h"
+#include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
 
 int32_t chosen_record = 0;

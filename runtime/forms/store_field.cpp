@@ -12,7 +12,7 @@
 #include "runtime/data/fields.h"
 #include "runtime/forms/field_entry.h"
 #include "runtime/forms/formats.h"
-#include "runtime/forms/open_files.h"
+#include "runtime/forms/render.h"
 #include "runtime/forms/values.h"
 
 namespace {
@@ -55,12 +55,12 @@ int make_acceptable(const uint8_t* field, char* text) {
       } else {
         return 1;
       }
-      std::snprintf(text, ENTRY_TEXT_SIZE, "%s", scratch_text);
+      std::snprintf(text, ENTRY_TEXT_SIZE, "%.*s", ENTRY_TEXT_SIZE - 1, scratch_text);
       return 1;
     case 'J':
       std::snprintf(scratch_text, SCRATCH_TEXT_SIZE, "%s", text);
       normalize_date();
-      std::snprintf(text, ENTRY_TEXT_SIZE, "%s", scratch_text);
+      std::snprintf(text, ENTRY_TEXT_SIZE, "%.*s", ENTRY_TEXT_SIZE - 1, scratch_text);
       return 1;
     case 'F':
       return parse_amount(text, &value) == ST_OK && value >= -FIXED_LIMIT && value <= FIXED_LIMIT;
@@ -104,7 +104,7 @@ int convert(const uint8_t* field, const char* text, FieldValue* value) {
 
 // The field of the data file's current record.
 int store_in_record(const uint8_t* field, const char* text, const FieldValue* value) {
-  int handle = open_file_handle(field + FIELD_APPLICATION, field[FIELD_FILE]);
+  int handle = field_file_handle(entry_item);
   if (handle < 0) return ST_BAD_HANDLE;
   const void* source = field[FIELD_TYPE] == 'T' ? static_cast<const void*>(text) : value;
   return put_field(field[FIELD_RECORD_TYPE], item_number(entry_item), source, handle);
@@ -138,7 +138,7 @@ int store_in_variable(int section, const uint8_t* field, const char* text,
       break;
     default: {  // 'T': a private slot holds at most 7 characters and the NUL
       size_t length = std::strlen(text);
-      if (item_value_room(entry_item) == VALUE_SLOT_SIZE && length >= VALUE_SLOT_SIZE)
+      if (value_room(target) == VALUE_SLOT_SIZE && length >= VALUE_SLOT_SIZE)
         length = VALUE_SLOT_SIZE - 1;
       std::memcpy(target, text, length);
       static_cast<char*>(target)[length] = '\0';
