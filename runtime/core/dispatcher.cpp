@@ -93,7 +93,7 @@ void program_id_of(const char* request, char* id) {
 
 [[noreturn]] void insufficient_memory() {
   print_text("\n\aInsufficient Memory Available. (%s)", LAUNCHER_NAME);
-  orderly_exit(0);
+  fatal_exit();
 }
 
 // Starts the launcher at path; returns the error when it could not.

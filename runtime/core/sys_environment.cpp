@@ -63,7 +63,7 @@ void check_directory(const char* variable) {
   print_text("\n\nInvalid Environment Variable \"%s\".", variable);
   print_text("\nPlease correct and re-try.");
   print_text("\nExiting to Operating System.\n");
-  orderly_exit(0);
+  fatal_exit();
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // Keys come through a pipe on standard input; what the terminal receives is
 // collected from standard output, and the message line from the screen's
 // shadow.
+#include "runtime/core/terminal.h"
 #include "runtime/core/messages.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +17,15 @@
 #include <vector>
 
 #include "runtime/core/context.h"
+#include "runtime/core/dispatcher.h"
 #include "runtime/screen/screen.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
+
+// The exit prompt of the acknowledgement links the dispatcher, which names
+// its executable.
+const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -213,7 +219,7 @@ TEST_F(Messages, SeverityFEndsTheProcess) {
         show_message(12, 70, "");
         std::exit(3);
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(FATAL_EXIT_STATUS), "");
 }
 
 TEST_F(Messages, WindowFormShowsEveryLineTheRuleAndTheNumber) {

@@ -25,6 +25,7 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/core/sys_internal.h"
+#include "runtime/core/terminal.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -789,7 +790,7 @@ TEST(SysEnvironment, ADirectoryVariableThatCannotTakeAFileEndsTheProcess) {
                            "\".\r\nPlease correct and re-try.\r\nExiting to Operating System.\r\n";
     EXPECT_NE(std::string::npos, output.find(expected)) << output;
     EXPECT_EQ(std::string::npos, output.find("type")) << output;
-    EXPECT_EQ(0, finish(probe));
+    EXPECT_EQ(FATAL_EXIT_STATUS, finish(probe));
   }
   EXPECT_TRUE(std::filesystem::is_empty(user.path));  // the passing check left nothing
 }
