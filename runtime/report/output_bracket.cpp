@@ -11,7 +11,7 @@
 #include "runtime/report/output.h"
 #include "runtime/report/print.h"
 #include "runtime/report/report_internal.h"
-#include "runtime/screen/menus.h"
+#include "runtime/screen/header.h"
 #include "runtime/screen/screen.h"
 
 namespace {

@@ -52,3 +52,6 @@ int next_section_item(ItemCursor* cursor);
 // The section's repeat positions (kind 5, line 0) into repeat; 0, or 5 when
 // there are none.
 int section_repeat_positions(int section, ScreenItem* repeat);
+
+// Drops the keys typed so far.
+void discard_typed_keys();
