@@ -1,8 +1,8 @@
 // The acknowledgement prompt on line 22 and the single-key read of line
 // input that it, the message window and help share.
+#include "runtime/core/console.h"
 #include "runtime/core/messages.h"
 #include "runtime/screen/line_input.h"
-#include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
 
 namespace {
@@ -24,7 +24,7 @@ int acknowledge_message() {
     if (key == KEY_F1) {
       show_help(0, 0, 'R', 0);
     } else if (key == EXIT_KEY) {
-      exit_prompt(1);
+      console_exit_prompt(1);
       show_help(0, 0, 'R', 0);
     } else {
       clear_line(PROMPT_ROW);

@@ -65,3 +65,6 @@ void sys_set_handle_name(int handle, const char* application, const char* compan
 
 // The printer number recorded by the last open printer request (0 = none).
 int sys_printer_number();
+
+// The highest printer number the open printer request accepts.
+int printer_count();

@@ -87,6 +87,12 @@ void check_environment() {
   int type = OS_TYPE_LINUX;
   decimal_value(getenv("OSTYPE"), &type);
   select_os_type(type);
+  // The Linux type's printer count is the installation's: AR_PRINTER_COUNT,
+  // a number below the default printer's 99.
+  int count;
+  if (type == OS_TYPE_LINUX && decimal_value(getenv("AR_PRINTER_COUNT"), &count) && count >= 1 &&
+      count < 99)
+    rules_in_force.printer_count = count;
   file_close(HANDLE_AUXILIARY);
   check_directory("AUSER");
   check_directory("APROGS");

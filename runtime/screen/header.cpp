@@ -7,8 +7,7 @@
 #include "runtime/core/format.h"
 #include "runtime/core/sys.h"
 #include "runtime/screen/screen.h"
-
-SectionBlanker section_blanker;
+#include "runtime/screen/section_area.h"
 
 namespace {
 
@@ -81,7 +80,7 @@ void draw_frame() {
 
 int draw_header(int a) {
   if (a >= 1) {
-    if (section_blanker) section_blanker(a);
+    blank_section_area(a);
     return 0;
   }
   reset_screen(a == -2);

@@ -7,11 +7,6 @@
 
 // draw_header(0): reset the screen and draw the frame; -1: reset only; -2:
 // draw the frame over the current screen, its pop-ups kept; n >= 1: blank
-// section n's area of the loaded screen format. Returns 0.
+// section n's area of the loaded screen format (blank_section_area,
+// section_area.h). Returns 0.
 int draw_header(int a);
-
-// Blanking a section's area is the screen-format layer's, which knows the
-// sections: it installs its routine here. Without one, draw_header(n >= 1)
-// draws nothing.
-using SectionBlanker = int (*)(int section);
-extern SectionBlanker section_blanker;

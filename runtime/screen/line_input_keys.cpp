@@ -3,8 +3,8 @@
 // in neither are ignored.
 #include <cstring>
 
+#include "runtime/core/console.h"
 #include "runtime/screen/line_field.h"
-#include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
 
 namespace {
@@ -28,7 +28,7 @@ void remove_at_cursor(LineField& f) {
 }
 
 int exit_key(LineField& f, int) {
-  if (f.cursor == 0) exit_prompt(1);
+  if (f.cursor == 0) console_exit_prompt(1);
   return KEEP_EDITING;
 }
 

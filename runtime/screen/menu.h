@@ -25,5 +25,6 @@ int confirm_yes_no();
 
 // "Abort exit, Quit, Product menu, Module menu:" on row 23 of the form screen
 // (on_screen 1) or on the scrolling console (0). Returns for A; M and P
-// switch to the module or the main menu; Q ends the process.
+// switch to the module or the main menu; Q ends the process. Line input and
+// the acknowledgement prompt reach it as console_exit_prompt (console.h).
 void exit_prompt(int on_screen);

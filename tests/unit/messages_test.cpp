@@ -17,15 +17,10 @@
 #include <vector>
 
 #include "runtime/core/context.h"
-#include "runtime/core/dispatcher.h"
 #include "runtime/screen/screen.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
-
-// The exit prompt of the acknowledgement links the dispatcher, which names
-// its executable.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
