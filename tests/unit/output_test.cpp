@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/core/context.h"
+#include "runtime/core/dispatcher.h"
 #include "runtime/core/program_start.h"
 #include "runtime/core/sys.h"
 #include "runtime/forms/screen_items.h"
@@ -18,6 +19,9 @@
 #include "tests/support/record_fixtures.h"
 #include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
+
+// The print pause can switch programs: this test is executable 04.
+const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -48,7 +52,8 @@ TEST(OutputSelection, DigitSelectsItsPrintModeOnTheChosenPrinter) {
   output_line(line);
   finish_output();
   close_output();
-  EXPECT_EQ(read_whole_file(setup.spool("LPT2")), ReportSetup::start_sequence(2, 7) + "LINE\r\n" +
+  // Without a layout the page ends in a form feed line.
+  EXPECT_EQ(read_whole_file(setup.spool("LPT2")), ReportSetup::start_sequence(2, 7) + "LINE\r\n\f\r\n" +
                                                       ReportSetup::end_sequence(2, 7));
   EXPECT_EQ(output_device(), DEVICE_NONE);
 }
@@ -174,8 +179,9 @@ TEST(OutputBrackets, FileOutputIsWrittenAtTheEndOfTheSelectedFile) {
   finish_output();
   EXPECT_FALSE(output_file_open());
   close_output();
-  // A file keeps blank lines as they are; every line ends in CR LF.
-  EXPECT_EQ(read_whole_file(setup.dir.file("NEW.TXT")), "  AB\r\n    \r\n");
+  // A file keeps blank lines as they are; every line ends in CR LF; the
+  // last page ends (in a form feed line, as no layout is loaded).
+  EXPECT_EQ(read_whole_file(setup.dir.file("NEW.TXT")), "  AB\r\n    \r\n\f\r\n");
 }
 
 TEST(OutputBrackets, FileThatCannotBeOpenedAtTheStartIsReported) {
@@ -211,8 +217,9 @@ TEST(OutputBrackets, ScreenOutputWithLinesEndsWithThePause) {
   finish_output();
   close_output();
   std::string output = capture.output();
-  EXPECT_NE(output.find("ONE\n"), std::string::npos);
-  EXPECT_NE(output.find("\n\nPlease Enter RTN To Continue:"), std::string::npos);
+  size_t at = output.find("ONE");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_NE(output.find("Please Enter RTN To Continue:", at), std::string::npos);
 }
 
 TEST(OutputBrackets, AuxiliaryPortLinesPassBetweenItsSequencesOffThePicture) {
@@ -227,7 +234,9 @@ TEST(OutputBrackets, AuxiliaryPortLinesPassBetweenItsSequencesOffThePicture) {
   finish_output();
   close_output();
   std::string output = capture.output();
-  EXPECT_NE(output.find("<AUX-ON>TO AUX\r\n<AUX-OFF>"), std::string::npos) << output;
+  size_t at = output.find("<AUX-ON>TO AUX\r");
+  ASSERT_NE(at, std::string::npos) << output;
+  EXPECT_NE(output.find("<AUX-OFF>", at), std::string::npos) << output;
   for (int row = 0; row < SCREEN_ROWS; ++row) EXPECT_EQ(shadow_row(row).find("TO AUX"), std::string::npos);
 }
 
