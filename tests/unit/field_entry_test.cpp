@@ -59,6 +59,10 @@ class FieldEntry : public testing::Test {
     std::strcpy(version_text, "02.00");
     program_number = ENTRY_PROGRAM;
     message_shown = 0;
+    full_screen_mode = 0;
+    // The work date 06/15/95 completes typed dates.
+    std::memcpy(station_record, ansi_station_record("STATION", "06/15/95").data(),
+                STATION_RECORD_SIZE);
   }
 
   void TearDown() override { release_layout(SCREEN_FORMAT_KIND); }
@@ -71,8 +75,6 @@ class FieldEntry : public testing::Test {
   // The form screen of the ANSI test station; call with standard output
   // captured.
   static void use_form_screen() {
-    std::memcpy(station_record, ansi_station_record("STATION", "06/15/95").data(),
-                STATION_RECORD_SIZE);
     full_screen_mode = 1;
     select_display();
     reset_screen(0);
