@@ -26,7 +26,8 @@ const char own_request_name[] = "VNAR0402.OVR";
 namespace {
 
 // Runs the dialogue with the keys given; its result.
-int select_with(const std::string& keys, std::string* output = nullptr, std::vector<KeyStep> steps = {}) {
+int select_with(const std::string& keys, std::string* output = nullptr,
+                std::vector<KeyStep> steps = {}) {
   StdioCapture capture(keys, std::move(steps));
   int result = select_output_device();
   if (output) *output = capture.output();
@@ -53,8 +54,8 @@ TEST(OutputSelection, DigitSelectsItsPrintModeOnTheChosenPrinter) {
   finish_output();
   close_output();
   // Without a layout the page ends in a form feed line.
-  EXPECT_EQ(read_whole_file(setup.spool("LPT2")), ReportSetup::start_sequence(2, 7) + "LINE\r\n\f\r\n" +
-                                                      ReportSetup::end_sequence(2, 7));
+  EXPECT_EQ(read_whole_file(setup.spool("LPT2")),
+            ReportSetup::start_sequence(2, 7) + "LINE\r\n\f\r\n" + ReportSetup::end_sequence(2, 7));
   EXPECT_EQ(output_device(), DEVICE_NONE);
 }
 
@@ -90,7 +91,8 @@ TEST(OutputSelection, DefaultPrinterTakesPrinterZerosSequences) {
   close_output();
   // Without a printer opened by the dialogue every write reaches printer 0,
   // the station's default, on its own.
-  EXPECT_EQ(read_whole_file(setup.spool("LPT1")), ReportSetup::start_sequence(0, 4) + ReportSetup::end_sequence(0, 4));
+  EXPECT_EQ(read_whole_file(setup.spool("LPT1")),
+            ReportSetup::start_sequence(0, 4) + ReportSetup::end_sequence(0, 4));
 }
 
 TEST(OutputSelection, PrinterNumberAboveTheCountIsAskedAgain) {
@@ -237,7 +239,8 @@ TEST(OutputBrackets, AuxiliaryPortLinesPassBetweenItsSequencesOffThePicture) {
   size_t at = output.find("<AUX-ON>TO AUX\r");
   ASSERT_NE(at, std::string::npos) << output;
   EXPECT_NE(output.find("<AUX-OFF>", at), std::string::npos) << output;
-  for (int row = 0; row < SCREEN_ROWS; ++row) EXPECT_EQ(shadow_row(row).find("TO AUX"), std::string::npos);
+  for (int row = 0; row < SCREEN_ROWS; ++row)
+    EXPECT_EQ(shadow_row(row).find("TO AUX"), std::string::npos);
 }
 
 }  // namespace
