@@ -5,6 +5,12 @@
 #include "runtime/report/output.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -16,6 +22,7 @@
 #include "runtime/forms/screen_items.h"
 #include "runtime/report/print.h"
 #include "runtime/screen/screen.h"
+#include "tests/support/process.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
@@ -118,6 +125,33 @@ TEST(OutputSelection, PrinterThatCannotBeOpenedOffersToWaitOrChooseAnother) {
   EXPECT_EQ(shadow_row(22), "Printer 2 Selected.");
 }
 
+TEST(OutputSelection, WaitingForABusyPrinterTriesAgainUntilItIsFree) {
+  ReportSetup setup;
+  mkdir(setup.dir.file("print").c_str(), 0755);
+  write_plain_records(setup.spool("LPT2"), 1, {});
+  // Another station holds the printer's spool file.
+  ProcessSpec spec;
+  spec.program = AR_BIN_DIR "/lock_holder";
+  spec.arguments = {setup.spool("LPT2"), "exclusive"};
+  spec.close_input = false;
+  RunningProcess holder = start_process(spec);
+  ASSERT_TRUE(read_until(holder, "0\n"));
+  const std::string question = "Do You Want To Wait   (Y/N)";
+  StdioCapture capture("P\r2\r", {{question, "Y\r"}});
+  std::thread release([&] {
+    while (capture.output().find(question) == std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    close_input(holder);
+  });
+  int result = select_output_device();
+  release.join();
+  finish_process(holder);
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(message_in(capture.output(), 69, 9)) << capture.output();
+  EXPECT_EQ(count_of(capture.output(), "Printer No."), 1u);
+  EXPECT_EQ(shadow_row(22), "Printer 2 Selected.");
+}
+
 TEST(OutputSelection, EscapeFromThePrinterNumberAsksForTheDeviceAgain) {
   ReportSetup setup;
   std::string output;
@@ -184,6 +218,25 @@ TEST(OutputBrackets, FileOutputIsWrittenAtTheEndOfTheSelectedFile) {
   // A file keeps blank lines as they are; every line ends in CR LF; the
   // last page ends (in a form feed line, as no layout is loaded).
   EXPECT_EQ(read_whole_file(setup.dir.file("NEW.TXT")), "  AB\r\n    \r\n\f\r\n");
+}
+
+TEST(OutputBrackets, LinesThatCannotBeWrittenAreReportedAndTheFileIsNotKept) {
+  ReportSetup setup;
+  ASSERT_EQ(select_with("F\r" + setup.dir.file("lost.txt") + "\r"), 0);
+  StdioCapture capture("");
+  ASSERT_EQ(start_output(), 0);
+  char line[PRINT_LINE_SIZE] = "FIRST";
+  print_state.line_width = 5;
+  output_line(line);
+  // The handle goes away under the report: every further write fails.
+  sys_request(SYS_CLOSE, static_cast<int>(print_layout.output_handle));
+  std::strcpy(line, "NEXT");
+  output_line(line);
+  EXPECT_EQ(print_state.page_line_count, 2);
+  EXPECT_TRUE(message_in(capture.output(), 66, 12)) << capture.output();
+  finish_output();
+  close_output();
+  EXPECT_NE(access(setup.dir.file("LOST.TXT").c_str(), F_OK), 0);
 }
 
 TEST(OutputBrackets, FileThatCannotBeOpenedAtTheStartIsReported) {
