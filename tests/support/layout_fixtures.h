@@ -1,7 +1,9 @@
 // Print-layout files for tests, written as the installation writes them:
 // 36-byte records (program, layout, section, line, kind, column, 2 unused
 // bytes, 28 kind-specific bytes) sorted on their first five bytes, each
-// layout led by its header record with its record and value counts.
+// layout led by its header record with its record and value counts. Texts,
+// rules and fields are screen-format items (format_fixtures.h) with the
+// layout's key bytes.
 #pragma once
 
 #include <string>

@@ -17,6 +17,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/forms/formats.h"
 #include "runtime/report/output.h"
+#include "tests/support/format_fixtures.h"
 #include "tests/support/layout_fixtures.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/report_setup.h"
@@ -431,6 +432,89 @@ TEST(PrintPause, SectionPrintedWithANegativeNumberIsNotInterrupted) {
   EXPECT_EQ(screen.find(PAUSE_PROMPT), std::string::npos);
   EXPECT_EQ(report, pad("L1", 8));
   release_print_layout();
+}
+
+// Screen formats of program 24: the layout list (section 2, five rows of
+// number and title from row 4) and the layout number (section 3).
+void write_choice_screens(const ReportSetup& setup) {
+  FieldSpec number;
+  number.number = 1;
+  number.width = 3;
+  number.type = 'I';
+  number.entry = 0;
+  number.repeat = 1;
+  FieldSpec title;
+  title.number = 2;
+  title.width = 16;
+  title.entry = 0;
+  FieldSpec answer;
+  answer.width = 3;
+  answer.style = 'L';
+  std::vector<std::string> items = {header_item(24, 2, 4, 0, 8, 40), field_item(24, 2, 4, 2, number),
+                                    field_item(24, 2, 4, 8, title)};
+  for (const std::string& r : repeat_items(24, 2, 4, 2, {{5, 2}, {6, 2}, {7, 2}, {8, 2}})) items.push_back(r);
+  items.push_back(header_item(24, 3, 10, 0, 10, 40));
+  items.push_back(text_item(24, 3, 10, 0, "Layout:"));
+  items.push_back(field_item(24, 3, 10, 8, answer));
+  write_screen_format(setup.dir.file("VNARSCFM.DAT"), {{24, items}});
+  ASSERT_EQ(load_screen_formats(), 0);
+}
+
+// Layouts 1 to 7 of program 24, and one of another program.
+void write_seven_layouts(const ReportSetup& setup) {
+  std::vector<PrintLayout> layouts;
+  for (int n = 1; n <= 7; ++n) {
+    PrintLayout layout;
+    layout.layout = n;
+    layout.title = "Layout " + std::to_string(n);
+    layouts.push_back(layout);
+  }
+  PrintLayout other;
+  other.program = 25;
+  layouts.push_back(other);
+  write_layouts(setup, layouts);
+}
+
+std::string list_row(int row) { return shadow_row(row); }
+
+TEST(PrintLayoutChoice, ListIsPagedAndTheNumberChosenFromIt) {
+  ReportSetup setup;
+  write_choice_screens(setup);
+  write_seven_layouts(setup);
+  int16_t position = -1;
+  StdioCapture capture("R\r7\r");
+  ASSERT_EQ(choose_print_layout(&position), 0);
+  EXPECT_EQ(print_state.layout_number, 7);
+  // The second page: layouts 6 and 7, then the list ended (the next page
+  // starts again at layout 1).
+  EXPECT_EQ(list_row(4), "   6    Layout 6");
+  EXPECT_EQ(list_row(5), "   7    Layout 7");
+  EXPECT_EQ(list_row(6), "");
+  EXPECT_EQ(position, 0);
+}
+
+TEST(PrintLayoutChoice, FirstPageOffersTheSmallestNumber) {
+  ReportSetup setup;
+  write_choice_screens(setup);
+  write_seven_layouts(setup);
+  int16_t position = -1;
+  StdioCapture capture("\r");
+  ASSERT_EQ(choose_print_layout(&position), 0);
+  EXPECT_EQ(print_state.layout_number, 1);
+  EXPECT_EQ(list_row(4), "   1    Layout 1");
+  EXPECT_EQ(list_row(8), "   5    Layout 5");
+  EXPECT_EQ(position, 5);
+}
+
+TEST(PrintLayoutChoice, NumberOutsideTheListIsAskedAgainAndEscapeLeaves) {
+  ReportSetup setup;
+  write_choice_screens(setup);
+  write_seven_layouts(setup);
+  int16_t position = -1;
+  StdioCapture capture("9\r" + KEY_UP_BYTES);
+  EXPECT_EQ(choose_print_layout(&position), 45);
+  EXPECT_EQ(print_state.layout_number, 0);
+  EXPECT_TRUE(message_in(capture.output(), 82, 62));
 }
 
 }  // namespace
