@@ -1,18 +1,15 @@
 // Walking chains of records (see chain_walk.h).
 #include "programs/common/chain_walk.h"
 
-#include <cstring>
-
+#include "programs/common/field_copy.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/dictionary.h"
-#include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
 namespace {
 
 constexpr int SITE_CHAIN_LOOP = 162;
-constexpr int FIELD_VALUE_SIZE = 256;  // any field: 255 bytes and a terminator
 
 }  // namespace
 
@@ -24,13 +21,6 @@ int32_t loop_length(LoopCheck* check, int32_t record) {
     check->steps = 0;
   }
   return 0;
-}
-
-int take_field(int field, int handle, void* value, size_t size) {
-  uint8_t buffer[FIELD_VALUE_SIZE] = {};
-  int status = get_field(2, field, buffer, handle);
-  if (status == ST_OK) std::memcpy(value, buffer, size);
-  return status;
 }
 
 void start_chain(ChainWalk* walk, int handle, int link_field, int32_t first) {
@@ -52,7 +42,7 @@ int next_in_chain(ChainWalk* walk, int32_t* record) {
   }
   if (read_record(2, &current, walk->handle, MODE_READ_WAIT) != ST_OK) return 0;
   int32_t next = 0;
-  if (take_field(walk->link_field, walk->handle, &next, sizeof next) == ST_OK) walk->next = next;
+  if (copy_field(2, walk->link_field, walk->handle, &next, sizeof next) == ST_OK) walk->next = next;
   *record = current;
   return 1;
 }

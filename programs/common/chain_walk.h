@@ -7,7 +7,6 @@
 // the walk comes back to it within twice the loop's length.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 struct LoopCheck {
@@ -19,11 +18,6 @@ struct LoopCheck {
 // Called with each record walked: the length of the loop when record is the
 // checkpoint met again, else 0.
 int32_t loop_length(LoopCheck* check, int32_t record);
-
-// A field of the current record (record type 2) into value (size bytes)
-// through a buffer that holds any field, so that a dictionary with other
-// lengths cannot overrun the caller's variable. 0, or get_field's status.
-int take_field(int field, int handle, void* value, size_t size);
 
 struct ChainWalk {
   int handle;

@@ -23,15 +23,15 @@ enum : int {
   LAYOUT_COLUMN = 5,
   LAYOUT_KEY_SIZE = 5,
   // layout header (section 0, line 0, kind 0)
-  LAYOUT_RECORD_COUNT = 8,   // big-endian, header included
-  LAYOUT_VALUE_COUNT = 10,   // big-endian
+  LAYOUT_RECORD_COUNT = 8,  // big-endian, header included
+  LAYOUT_VALUE_COUNT = 10,  // big-endian
   LAYOUT_PAGE_LENGTH = 13,
   LAYOUT_LINE_WIDTH = 14,
-  LAYOUT_TITLE = 15,         // up to 16 characters, zero-terminated
+  LAYOUT_TITLE = 15,  // up to 16 characters, zero-terminated
   LAYOUT_TITLE_SIZE = 16,
   LAYOUT_BOTTOM_LINES = 31,
   // section header (line 0, kind 0)
-  SECTION_TYPE = 12,         // 'N' lines one after another, 'R' side by side
+  SECTION_TYPE = 12,  // 'N' lines one after another, 'R' side by side
   SECTION_HEIGHT = 13,
   // repeat positions (line 0, kind 5)
   REPEAT_ACROSS = 8,
@@ -39,7 +39,7 @@ enum : int {
 };
 
 struct PrintState {
-  int16_t layout_number;    // chosen layout, 0 = none
+  int16_t layout_number;  // chosen layout, 0 = none
   uint8_t page_length;
   uint8_t line_width;
   uint8_t bottom_lines;
