@@ -23,6 +23,7 @@
 #include "runtime/core/terminal.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/path_table.h"
+#include "runtime/forms/screen_items.h"
 #include "runtime/screen/screen.h"
 
 namespace {
@@ -188,6 +189,7 @@ void end_program() {
   release_all_locks();
   mem_reset();
   clear_file_slots();
+  forget_layouts();
   leave_to_dispatcher(0);
 }
 

@@ -54,7 +54,8 @@ constexpr int OS_TYPE_LINUX = 30;
 // The operating-system type in force (after OSTYPE).
 int os_type();
 // Puts a type in force with its printer count (the environment check does
-// this once; callers close the printer before changing it).
+// this once; callers close the printer before changing it). Under Linux the
+// count is AR_PRINTER_COUNT when that is a number from 1 to 98.
 void select_os_type(int type);
 
 // The record layer registers, per open handle, the application code, the

@@ -78,6 +78,12 @@ void select_os_type(int type) {
   rules_in_force = {type, LOCKS_BY_SYSTEM, false, PRINTER_NONE, 5};
   for (const OsTypeRules& rules : type_rules)
     if (rules.type == type) rules_in_force = rules;
+  // The Linux type's printer count is the installation's: AR_PRINTER_COUNT,
+  // a number below the default printer's 99.
+  int count;
+  if (type == OS_TYPE_LINUX && decimal_value(getenv("AR_PRINTER_COUNT"), &count) && count >= 1 &&
+      count < 99)
+    rules_in_force.printer_count = count;
 }
 
 void check_environment() {
@@ -87,12 +93,6 @@ void check_environment() {
   int type = OS_TYPE_LINUX;
   decimal_value(getenv("OSTYPE"), &type);
   select_os_type(type);
-  // The Linux type's printer count is the installation's: AR_PRINTER_COUNT,
-  // a number below the default printer's 99.
-  int count;
-  if (type == OS_TYPE_LINUX && decimal_value(getenv("AR_PRINTER_COUNT"), &count) && count >= 1 &&
-      count < 99)
-    rules_in_force.printer_count = count;
   file_close(HANDLE_AUXILIARY);
   check_directory("AUSER");
   check_directory("APROGS");

@@ -4,7 +4,9 @@
 // The program's first record is found through the program index (record
 // N + program / 8 + 1, entry program mod 8); when that index record is free,
 // unreadable or names no first record of this program, by bisection of
-// records 1..N on the key (program, 0, 0). The program's records are read in
+// records 1..N for the lowest record with the key (program, 0, 0): the
+// program's section-0 items may share that key, its first record comes
+// first. The program's records are read in
 // one transfer and rearranged into the in-memory item form; every program
 // value field gets the next slot of the value area.
 #include <cstring>
@@ -104,7 +106,7 @@ int load_screen_formats() {
   int32_t first = find_through_index(header.highest_used, handle, first_record);
   if (first == 0) {
     const uint8_t key[KEY_LENGTH] = {program_number, 0, 0};
-    first = search_records(1, header.highest_used, key, KEY_LENGTH, first_record, ITEM_SIZE, 0,
+    first = search_first_record(1, header.highest_used, key, KEY_LENGTH, first_record, ITEM_SIZE, 0,
                            handle, SITE_LOAD, MSG_NOT_FOUND);
     // Not found has been reported as 44; a read failure as its status.
     if (first <= 0) return fail(block, handle, first == 0 ? MSG_NOT_FOUND : -first);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/console.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/memory.h"
@@ -22,7 +23,6 @@
 #include "runtime/forms/open_files.h"
 #include "runtime/forms/pick_list_internal.h"
 #include "runtime/screen/line_input.h"
-#include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
 
 int32_t chosen_record = 0;
@@ -214,7 +214,7 @@ int choose_line(PickList* list, char* text) {
         if (take_line(list, text)) return ST_OK;
         break;
       case 26:
-        exit_prompt(1);
+        console_exit_prompt(1);
         break;
       case KEY_DOWN:
         if (list->current >= list->filled)

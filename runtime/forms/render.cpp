@@ -39,6 +39,13 @@ struct FieldValue {
 
 int zero_blank(int letter, double value) { return letter == 'Z' && value == 0; }
 
+// A day number held as a floating-point value, cut to an integer and held
+// to the range days_to_date distinguishes (no date below, the last day above).
+int32_t day_of(double value) {
+  if (!(value > 0)) return 0;
+  return value > LAST_DAY_NUMBER + 1 ? LAST_DAY_NUMBER + 1 : static_cast<int32_t>(value);
+}
+
 // The value of a program value field, read by its type.
 int fetch_program_value(const ScreenItem* item, int kind, FieldValue* value) {
   void* pointer = nullptr;
@@ -50,7 +57,7 @@ int fetch_program_value(const ScreenItem* item, int kind, FieldValue* value) {
       break;
     case 'J':
       std::memcpy(&value->amount, pointer, sizeof value->amount);
-      value->integer = static_cast<int32_t>(value->amount);
+      value->integer = day_of(value->amount);
       break;
     case 'I': {
       int16_t number;
