@@ -106,7 +106,7 @@ CustomerTraits make_traits(Random* r, const Town& town) {
   traits.discount_terms = random_chance(r, 300);
   traits.dealer = random_chance(r, 120);
   traits.budget = random_chance(r, 80);
-  traits.deposits = random_chance(r, 60);
+  traits.deposits = random_chance(r, 100);
   for (const StateTax& tax : STATE_TAXES) {
     if (std::string(tax.state) == town.state) {
       traits.tax_code = tax.code;

@@ -2,7 +2,7 @@
 // payment, credit memo, discount and deposit application carries the
 // reference of the charge it belongs to, which is how customer aging
 // matches them; payments on account and deposits on account carry their
-// own. Groups of one reference that were settled more than 45 days ago have
+// own. Groups of one reference that were settled more than 60 days ago have
 // been cleared from the detail file and live on only in the journal, sales
 // history and commission detail; old partial payments are folded into their
 // invoice (open amount below the invoiced amount, a payment line for the
@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int WINDOW_DAYS = 180;
-constexpr int CLEARED_AGE = 45;
+constexpr int CLEARED_AGE = 60;
 constexpr int DISCOUNT_DAYS = 10;
 constexpr int NET_DAYS = 30;
 constexpr double DISCOUNT_PERCENT = 2.0;
@@ -199,12 +199,12 @@ void pay_invoice(Context* c, const PlanItem& invoice, double owed, int group) {
 int invoice_count(Context* c) {
   Random* r = c->random;
   switch (c->traits.profile) {
-    case PROFILE_PROMPT: return static_cast<int>(random_between(r, 4, 9));
-    case PROFILE_SLOW: return static_cast<int>(random_between(r, 3, 7));
-    case PROFILE_DELINQUENT: return static_cast<int>(random_between(r, 3, 8));
+    case PROFILE_PROMPT: return static_cast<int>(random_between(r, 6, 13));
+    case PROFILE_SLOW: return static_cast<int>(random_between(r, 4, 9));
+    case PROFILE_DELINQUENT: return static_cast<int>(random_between(r, 4, 10));
     case PROFILE_QUIET: break;
   }
-  return static_cast<int>(random_between(r, 0, 2));
+  return static_cast<int>(random_between(r, 0, 3));
 }
 
 // Invoices with their credit memos, deposits on invoice and payments.
@@ -302,18 +302,18 @@ void plan_service_charges(Context* c) {
     item.due_date = day + NET_DAYS;
     item.amount = item.open = charge;
     item.lines.push_back(plain_line(CLASS_NON_TAXABLE, 0, text_printf("Service charge on %.2f", overdue), charge));
-    PlanItem copy = item;
+    std::string reference = item.reference;
     add_item(c, item, group);
     int32_t paid = day + static_cast<int32_t>(random_between(r, 20, 40));
     if (c->traits.profile == PROFILE_SLOW && paid <= as_of)
-      add_item(c, make_payment(c, TYPE_PAYMENT_INVOICE, ordinary_method(r), copy.reference, paid, charge), group);
+      add_item(c, make_payment(c, TYPE_PAYMENT_INVOICE, ordinary_method(r), reference, paid, charge), group);
   }
 }
 
 // A deposit on account now and then, left to be applied.
 void plan_deposits(Context* c) {
   Random* r = c->random;
-  if (!c->traits.deposits || !random_chance(r, 500)) return;
+  if (!c->traits.deposits || !random_chance(r, 700)) return;
   int32_t date = c->options.as_of - static_cast<int32_t>(random_between(r, 5, WINDOW_DAYS));
   double amount = static_cast<double>(random_between(r, 2, 30) * 50);
   std::string reference = text_printf("DP%06ld", ++c->counters->deposit_number);

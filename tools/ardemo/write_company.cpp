@@ -4,6 +4,8 @@
 // filled from record 1 in order and every number claimed is checked.
 #include "tools/ardemo/write.h"
 
+#include <cstdio>
+
 #include "runtime/data/dictionary.h"
 #include "tools/ardemo/names.h"
 #include "tools/ardemo/store.h"
@@ -27,8 +29,9 @@ int add_numbered(int handle, int32_t expected, const char* what) {
   int32_t number = 0;
   int status = add_record(handle, &number);
   if (status != 0) return generator_failure(what, status);
-  if (number != expected) return generator_failure(what, -number);
-  return 0;
+  if (number == expected) return 0;
+  std::fprintf(stderr, "ardemo: %s gave record %d instead of %d\n", what, number, expected);
+  return 1;
 }
 
 int write_salespeople(int handle, const Company& company, const CompanyTotals& totals) {
