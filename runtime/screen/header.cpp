@@ -84,6 +84,11 @@ int draw_header(int a) {
     return 0;
   }
   reset_screen(a == -2);
-  if (a != -1) draw_frame();
+  if (a == -1) return 0;
+  // The frame belongs to the full screen, also under pop-ups kept by -2.
+  int window = current_window;
+  current_window = 0;
+  draw_frame();
+  current_window = window;
   return 0;
 }

@@ -130,8 +130,8 @@ int main(int argc, char** argv) {
     auto any = held.begin();
     if (!held.empty()) std::advance(any, static_cast<long>(random() % held.size()));
     if (held.empty() || choice < 45) {
-      char number[8];
-      std::snprintf(number, sizeof number, "%d%05d", worker, sequence++);
+      char number[24];  // six characters: worker 0 to 9, sequence below 100000
+      std::snprintf(number, sizeof number, "%d%05d", worker % 10, sequence++ % 100000);
       add(held, number, name);
     } else if (choice < 65) {
       rewrite(held, any->first, name);

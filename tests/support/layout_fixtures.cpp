@@ -2,30 +2,35 @@
 
 #include <algorithm>
 
+#include "tests/support/format_fixtures.h"
 #include "tests/support/record_fixtures.h"
 
 namespace {
 
 constexpr size_t RECORD = 36;
 
-void put(std::string& record, size_t offset, const std::string& bytes) {
-  record.replace(offset, bytes.size(), bytes);
-}
-
 char byte(int value) { return static_cast<char>(value & 0xFF); }
 
 std::string layout_header(const PrintLayout& layout, int records, int values) {
   std::string r = layout_record(0, 0, 0, 0);
-  put(r, 8, be16(static_cast<unsigned>(records)));
-  put(r, 10, be16(static_cast<unsigned>(values)));
+  put_bytes(r, 8, be16(static_cast<unsigned>(records)) + be16(static_cast<unsigned>(values)));
   r[13] = byte(layout.page_length);
   r[14] = byte(layout.line_width);
-  put(r, 15, fixed(layout.title, 16));
+  put_bytes(r, 15, fixed(layout.title, 16));
   r[31] = byte(layout.bottom_lines);
   return r;
 }
 
 bool is_value_field(const std::string& r) { return r[4] == 3 && r[17] == 'V'; }
+
+// A screen-format item record (program, 0, section, kind, row, column) in
+// the layout form: the row becomes the line within the section.
+std::string as_layout_record(const std::string& item) {
+  std::string r = item;
+  r[3] = item[4];
+  r[4] = item[3];
+  return r;
+}
 
 }  // namespace
 
@@ -46,28 +51,24 @@ std::string section_header(int section, char type, int height) {
 }
 
 std::string layout_text(int section, int line, int column, const std::string& text) {
-  std::string r = layout_record(section, line, 1, column);
-  put(r, 10, fixed(text, 25));
-  return r;
+  return as_layout_record(text_item(0, section, line, column, text));
 }
 
 std::string layout_rule(int section, int line, int column, int last_column, char character) {
-  std::string r = layout_record(section, line, 2, column);
-  r[11] = byte(last_column);
-  r[12] = character;
-  return r;
+  return as_layout_record(
+      line_item(0, section, line, column, line, last_column, std::string(1, character)));
 }
 
 std::string layout_field(int section, int line, int column, const LayoutField& field) {
-  std::string r = layout_record(section, line, 3, column);
-  put(r, 8, be16(static_cast<unsigned>(field.number)));
-  r[17] = field.source;
-  r[18] = byte(field.width);
-  r[19] = field.type;
-  r[20] = byte(field.decimals);
-  r[21] = field.rounding;
-  r[22] = field.style;
-  return r;
+  FieldSpec spec;
+  spec.number = field.number;
+  spec.source = field.source;
+  spec.width = field.width;
+  spec.type = field.type;
+  spec.decimals = field.decimals;
+  spec.rounding = field.rounding;
+  spec.style = field.style;
+  return as_layout_record(field_item(0, section, line, column, spec));
 }
 
 std::string repeat_positions(int section, const std::vector<int>& offsets) {
@@ -81,8 +82,11 @@ std::string write_layout_file(const std::string& path, const std::vector<PrintLa
   std::vector<std::string> records;
   for (const PrintLayout& layout : layouts) {
     int values = layout.value_count;
-    if (values < 0) values = static_cast<int>(std::count_if(layout.records.begin(), layout.records.end(), is_value_field));
-    std::vector<std::string> own = {layout_header(layout, static_cast<int>(layout.records.size()) + 1, values)};
+    if (values < 0)
+      values = static_cast<int>(
+          std::count_if(layout.records.begin(), layout.records.end(), is_value_field));
+    std::vector<std::string> own = {
+        layout_header(layout, static_cast<int>(layout.records.size()) + 1, values)};
     own.insert(own.end(), layout.records.begin(), layout.records.end());
     for (std::string& r : own) {
       r[0] = byte(layout.program);
@@ -90,7 +94,8 @@ std::string write_layout_file(const std::string& path, const std::vector<PrintLa
     }
     records.insert(records.end(), own.begin(), own.end());
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const std::string& a, const std::string& b) { return a.compare(0, 5, b, 0, 5) < 0; });
+  std::stable_sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
+    return a.compare(0, 5, b, 0, 5) < 0;
+  });
   return write_record_file(path, RECORD, records);
 }

@@ -1,7 +1,9 @@
 // Print-layout files for tests, written as the installation writes them:
 // 36-byte records (program, layout, section, line, kind, column, 2 unused
 // bytes, 28 kind-specific bytes) sorted on their first five bytes, each
-// layout led by its header record with its record and value counts.
+// layout led by its header record with its record and value counts. Texts,
+// rules and fields are screen-format items (format_fixtures.h) with the
+// layout's key bytes.
 #pragma once
 
 #include <string>
@@ -15,12 +17,12 @@ std::string layout_text(int section, int line, int column, const std::string& te
 std::string layout_rule(int section, int line, int column, int last_column, char character);
 
 struct LayoutField {
-  int number = 1;      // value number (source 'V')
+  int number = 1;  // value number (source 'V')
   int width = 8;
   char type = 'T';
   int decimals = 0;
   char rounding = 'N';
-  char style = ' ';    // the print letter's style: 'D', 'F', 'Z' or plain
+  char style = ' ';  // the print letter's style: 'D', 'F', 'Z' or plain
   char source = 'V';
 };
 std::string layout_field(int section, int line, int column, const LayoutField& field);
