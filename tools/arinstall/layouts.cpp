@@ -202,8 +202,8 @@ int read_layout_section(const Source& source, const YAML::Node& node, Layout* la
       spread.push_back(f);
     }
   status |= check_within(source, spread, 1, 1, static_cast<int>(height), layout->line_width,
-                         "the line width (" + std::to_string(layout->line_width) + ")");
-  return status | check_overlaps(source, spread);
+                         "the line width (" + std::to_string(layout->line_width) + ")", "line");
+  return status | check_overlaps(source, spread, "line");
 }
 
 int read_layout(const Source& source, Layout* layout, const std::vector<Dictionary>& dictionaries) {

@@ -312,8 +312,8 @@ int read_section(const Source& source, const YAML::Node& node, Program* program,
   if (read_area(source, node, &section) != 0) return 1;
   std::string area = "the section's area (rows " + std::to_string(section.top) + "-" + std::to_string(section.bottom) +
                      ", columns " + std::to_string(section.left) + "-" + std::to_string(section.right) + ")";
-  status |= check_within(source, section.footprints, section.top, section.left, section.bottom, section.right, area);
-  status |= check_overlaps(source, section.footprints);
+  status |= check_within(source, section.footprints, section.top, section.left, section.bottom, section.right, area, "row");
+  status |= check_overlaps(source, section.footprints, "row");
   for (const ScreenField& field : section.fields) program->help.insert(program->help.end(), field.help.begin(), field.help.end());
   std::stable_sort(section.drawn.begin(), section.drawn.end(),
                    [](const Item& a, const Item& b) { return std::make_pair(a.row, a.column) < std::make_pair(b.row, b.column); });
