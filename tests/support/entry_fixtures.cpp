@@ -44,6 +44,12 @@ std::string form_header(int section, int top, int left, int bottom, int right) {
   return item;
 }
 
+std::string form_text(int section, int row, int column, const std::string& text) {
+  std::string item = form_item(section, ITEM_TEXT, row, column);
+  set_item_bytes(item, TEXT_TEXT, text.substr(0, TEXT_LENGTH - 1));
+  return item;
+}
+
 std::string form_field(int section, int row, int column, const FormField& field) {
   std::string item = form_item(section, ITEM_FIELD, row, column);
   set_item_bytes(item, FIELD_NUMBER, be16_text(field.number));

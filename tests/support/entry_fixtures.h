@@ -38,6 +38,7 @@ std::string form_item(int section, int kind, int row, int column);
 void set_item_bytes(std::string& item, int offset, const std::string& bytes);
 
 std::string form_header(int section, int top, int left, int bottom, int right);
+std::string form_text(int section, int row, int column, const std::string& text);
 
 struct FormField {
   int number;         // value number ('V') or data-file field number
