@@ -54,9 +54,13 @@ struct PrintState {
 extern PrintState print_state;
 
 // Asks for a layout of the running program from the paged list (screen
-// section 2) with the number entered in screen section 3. position is the
-// list position, -1 before the first call. 0 with print_state.layout_number
-// set, or 45 on escape.
+// section 2) with the number entered in screen section 3; an answer
+// starting with "R" shows the next page. position is the list position
+// (the last layout number listed, 0 after the list's end), -1 before the
+// first call. 0 with print_state.layout_number set, or 45 on escape.
+// The program's screen format provides: section 2, a repeated section with
+// one row per listed layout, value 1 the number (16-bit, 'I') and value 2
+// the title ('T', 16 characters); section 3, value 1 the answer ('T').
 int choose_print_layout(int16_t* position);
 
 // Loads the chosen layout. 0, a message result (site 62), or a negated

@@ -10,9 +10,8 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
-
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/context.h"

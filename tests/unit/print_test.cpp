@@ -6,6 +6,7 @@
 #include "runtime/report/print.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -23,8 +24,20 @@
 #include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
 
-// The print pause can switch programs: this test is executable 04.
+// The print pause can switch programs: this test is executable 04, and
+// its program VNAR24 runs the report a test chooses.
 const char own_request_name[] = "VNAR0402.OVR";
+
+namespace {
+
+void (*report_body)();
+
+}  // namespace
+
+int VNAR24_entry() {
+  report_body();
+  return 0;
+}
 
 namespace {
 
@@ -447,17 +460,17 @@ TEST(PrintPause, SectionPrintedWithANegativeNumberIsNotInterrupted) {
 // Screen formats of program 24: the layout list (section 2, five rows of
 // number and title from row 4) and the layout number (section 3).
 void write_choice_screens(const ReportSetup& setup) {
-  FieldSpec number;
+  ItemFieldSpec number;
   number.number = 1;
   number.width = 3;
   number.type = 'I';
   number.entry = 0;
   number.repeat = 1;
-  FieldSpec title;
+  ItemFieldSpec title;
   title.number = 2;
   title.width = 16;
   title.entry = 0;
-  FieldSpec answer;
+  ItemFieldSpec answer;
   answer.width = 3;
   answer.style = 'L';
   std::vector<std::string> items = {header_item(24, 2, 4, 0, 8, 40),
@@ -527,6 +540,42 @@ TEST(PrintLayoutChoice, NumberOutsideTheListIsAskedAgainAndEscapeLeaves) {
   EXPECT_EQ(choose_print_layout(&position), 45);
   EXPECT_EQ(print_state.layout_number, 0);
   EXPECT_TRUE(message_in(capture.output(), 82, 62));
+}
+
+char pause_number[5];
+
+void numbered_report() {
+  start_output();
+  print_numbered(pause_number, 5);
+  finish_output();
+  close_output();
+}
+
+TEST(PrintPause, AbortPrintRestartsTheProgramAndModuleMenuLeavesForProgramZero) {
+  struct Case {
+    std::string key;
+    std::string request;
+  };
+  const Case cases[] = {{"A", "VNAR2402.OVR"}, {"m", "VNAR0002.OVR"}};
+  for (const Case& c : cases) {
+    ReportSetup setup;
+    write_numbered_lines(setup, 66);
+    choose_and_open(1);
+    bind_item('R', 1, 1, pause_number);
+    {
+      StdioCapture capture("F\r" + setup.dir.file("left.txt") + "\r");
+      ASSERT_EQ(select_output_device(), 0);
+    }
+    StdioCapture capture("S", {{PAUSE_PROMPT, c.key}});
+    report_body = numbered_report;
+    request_buffer[0] = 0;
+    EXPECT_EQ(run_program("VNAR2402.OVR"), 0);
+    EXPECT_EQ(std::string(request_buffer), c.request);
+    // The report left no device (the program's end marks none, FFh) and no
+    // partial file behind.
+    EXPECT_EQ(output_device(), static_cast<char>(0xFF));
+    EXPECT_NE(access(setup.dir.file("LEFT.TXT").c_str(), F_OK), 0);
+  }
 }
 
 }  // namespace
