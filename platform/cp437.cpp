@@ -37,3 +37,9 @@ int cp437_to_utf8(unsigned char c, char* out) {
   out[2] = static_cast<char>(0x80 | (code & 0x3F));
   return 3;
 }
+
+int cp437_from_unicode(unsigned code) {
+  for (int i = 0; i < 128; ++i)
+    if (upper_half[i] == code) return 0x80 + i;
+  return 0;
+}

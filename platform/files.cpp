@@ -20,6 +20,8 @@ HandleSlot slots[HANDLE_COUNT] = {
     {-1, SLOT_RESERVED, nullptr}, {-1, SLOT_RESERVED, nullptr},
 };
 
+int extended_error;
+
 // The byte whose lock stands for the share mode: far beyond any record
 // (record numbers and lengths give offsets below 2^48).
 constexpr int64_t SHARE_LOCK_OFFSET = int64_t{1} << 62;
@@ -82,6 +84,7 @@ int transfer_descriptor(int handle, int count) {
     if (held < 0) return -1;
     if (held) {
       errno = EACCES;
+      extended_error = LOCK_VIOLATION;
       return -1;
     }
   }
@@ -98,11 +101,15 @@ int install(int handle, int fd, SlotKind kind, void (*close_routine)(int)) {
 // A held share lock of another handle is "access denied".
 int descriptor_share_lock(int fd, bool exclusive) {
   if (ofd_lock(fd, exclusive ? F_WRLCK : F_RDLCK, SHARE_LOCK_OFFSET, 1) == 0) return 0;
-  if (is_conflict(errno)) errno = EACCES;
+  if (is_conflict(errno)) {
+    errno = EACCES;
+    extended_error = SHARING_VIOLATION;
+  }
   return -1;
 }
 
 int file_open(const char* path, bool exclusive) {
+  extended_error = 0;
   int handle = free_handle();
   if (handle < 0) return -1;
   int fd = open(path, O_RDWR | O_CLOEXEC);
@@ -112,6 +119,7 @@ int file_open(const char* path, bool exclusive) {
 }
 
 int file_create(const char* path, bool exclusive) {
+  extended_error = 0;
   int handle = free_handle();
   if (handle < 0) return -1;
   int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
@@ -124,6 +132,7 @@ int file_create(const char* path, bool exclusive) {
 }
 
 int file_close(int handle) {
+  extended_error = 0;
   if (handle < 0 || handle >= HANDLE_COUNT || slots[handle].kind == SLOT_FREE) {
     errno = EBADF;
     return -1;
@@ -139,19 +148,25 @@ int file_close(int handle) {
   return close(slot.fd);
 }
 
-int file_remove(const char* path) { return unlink(path); }
+int file_remove(const char* path) {
+  extended_error = 0;
+  return unlink(path);
+}
 
 int64_t file_seek(int handle, int64_t offset) {
+  extended_error = 0;
   const HandleSlot* slot = used_slot(handle);
   return slot ? lseek(slot->fd, offset, SEEK_SET) : -1;
 }
 
 int64_t file_seek_end(int handle) {
+  extended_error = 0;
   const HandleSlot* slot = used_slot(handle);
   return slot ? lseek(slot->fd, 0, SEEK_END) : -1;
 }
 
 int file_read(int handle, void* buffer, int count) {
+  extended_error = 0;
   int fd = transfer_descriptor(handle, count);
   if (fd < 0) return -1;
   char* bytes = static_cast<char*>(buffer);
@@ -167,6 +182,7 @@ int file_read(int handle, void* buffer, int count) {
 }
 
 int file_write(int handle, const void* buffer, int count) {
+  extended_error = 0;
   int fd = transfer_descriptor(handle, count);
   if (fd < 0) return -1;
   const char* bytes = static_cast<const char*>(buffer);
@@ -182,13 +198,17 @@ int file_write(int handle, const void* buffer, int count) {
 }
 
 int file_lock_range(int handle, int64_t offset, int64_t length) {
+  extended_error = 0;
   const HandleSlot* slot = used_slot(handle);
   if (!slot) return -1;
   if (length <= 0) return 0;
-  return ofd_lock(slot->fd, F_WRLCK, offset, length);
+  if (ofd_lock(slot->fd, F_WRLCK, offset, length) == 0) return 0;
+  if (is_conflict(errno)) extended_error = LOCK_VIOLATION;
+  return -1;
 }
 
 int file_unlock_range(int handle, int64_t offset, int64_t length) {
+  extended_error = 0;
   const HandleSlot* slot = used_slot(handle);
   if (!slot) return -1;
   if (length <= 0) return 0;
@@ -196,6 +216,7 @@ int file_unlock_range(int handle, int64_t offset, int64_t length) {
 }
 
 int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd)) {
+  extended_error = 0;
   int handle = HANDLE_PRINTER;
   if (at_printer_handle) {
     if (slots[HANDLE_PRINTER].kind == SLOT_DEVICE) file_close(HANDLE_PRINTER);
@@ -215,3 +236,5 @@ int file_descriptor(int handle) {
   const HandleSlot* slot = used_slot(handle);
   return slot ? slot->fd : -1;
 }
+
+int file_extended_error() { return extended_error; }

@@ -21,6 +21,10 @@
 #include <cstdint>
 
 constexpr int HANDLE_COUNT = 20;
+
+// DOS extended error codes that the emulation reproduces.
+constexpr int SHARING_VIOLATION = 32;  // a conflicting share mode
+constexpr int LOCK_VIOLATION = 33;     // a record lock of another handle
 constexpr int HANDLE_AUXILIARY = 3;
 constexpr int HANDLE_PRINTER = 4;
 
@@ -64,3 +68,7 @@ int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd));
 
 // The descriptor behind a handle, or -1 (errno EBADF).
 int file_descriptor(int handle);
+
+// The extended error code of the last failed call: SHARING_VIOLATION,
+// LOCK_VIOLATION, or 0 for a failure that errno alone describes.
+int file_extended_error();

@@ -5,6 +5,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/cp437.h"
 #include "platform/tty.h"
 
 static int translation_on = 1;
@@ -97,6 +98,20 @@ static void control_sequence() {
   if (scan) enqueue_scan(scan);
 }
 
+// After the lead byte of a UTF-8 character: its code page 437 byte, when it
+// has one; other characters are dropped.
+static void unicode_character(int lead) {
+  int continuations = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+  unsigned code = static_cast<unsigned>(lead) & (0x3F >> continuations);
+  for (int i = 0; i < continuations; ++i) {
+    int byte = byte_within(ESCAPE_WAIT_MS);
+    if (byte < 0x80 || byte > 0xBF) return;
+    code = code << 6 | (static_cast<unsigned>(byte) & 0x3F);
+  }
+  int character = cp437_from_unicode(code);
+  if (character) enqueue(character);
+}
+
 // Reads one byte from the terminal and queues what it stands for.
 static void take_input() {
   int byte = tty_read_byte();
@@ -110,6 +125,10 @@ static void take_input() {
   }
   if (byte == 0x7F || byte == 0x08) {
     enqueue(8);
+    return;
+  }
+  if (byte >= 0xC0) {
+    unicode_character(byte);
     return;
   }
   if (byte != 27) {

@@ -53,7 +53,12 @@ void video_clear(int attribute) {
     for (int col = 0; col < VIDEO_COLUMNS; ++col) video_write_cell(row, col, ' ', attribute);
 }
 
-void video_bell() { console_send_raw("\a", 1); }
+// The bell leaves the picture as it is.
+void video_bell() {
+  int picture_shown = shown_valid && shown_serial == console_output_serial();
+  console_send_raw("\a", 1);
+  if (picture_shown) shown_serial = console_output_serial();
+}
 
 // Output of one rendering, sent in pieces.
 struct RenderBuffer {

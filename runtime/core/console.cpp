@@ -68,6 +68,8 @@ int plain_close_screen() { return 0; }
 
 void plain_forget_windows() {}
 
+void no_exit_prompt(int) {}
+
 constexpr ConsoleRoutines PLAIN_ROUTINES = {plain_put_char,     plain_flush_output, plain_get_key,
                                             plain_message_line, plain_close_screen, plain_forget_windows};
 
@@ -75,3 +77,4 @@ constexpr ConsoleRoutines PLAIN_ROUTINES = {plain_put_char,     plain_flush_outp
 
 const ConsoleRoutines plain_console = PLAIN_ROUTINES;
 constinit ConsoleRoutines console = PLAIN_ROUTINES;
+void (*console_exit_prompt)(int on_screen) = no_exit_prompt;

@@ -18,3 +18,8 @@ extern ConsoleRoutines console;
 
 // The routines used until a screen is installed.
 extern const ConsoleRoutines plain_console;
+
+// The exit prompt of Ctrl-Z (screen layer) leaves the program through the
+// dispatcher, so the layers below reach it through this routine, which the
+// dispatcher's main installs. Until then it returns at once, as for "Abort".
+extern void (*console_exit_prompt)(int on_screen);

@@ -23,6 +23,7 @@
 #include "runtime/core/terminal.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/path_table.h"
+#include "runtime/forms/screen_items.h"
 #include "runtime/screen/screen.h"
 
 namespace {
@@ -93,7 +94,7 @@ void program_id_of(const char* request, char* id) {
 
 [[noreturn]] void insufficient_memory() {
   print_text("\n\aInsufficient Memory Available. (%s)", LAUNCHER_NAME);
-  orderly_exit(0);
+  fatal_exit();
 }
 
 // Starts the launcher at path; returns the error when it could not.
@@ -188,6 +189,7 @@ void end_program() {
   release_all_locks();
   mem_reset();
   clear_file_slots();
+  forget_layouts();
   leave_to_dispatcher(0);
 }
 

@@ -24,6 +24,9 @@ int chain_to_executable(const char* request, const char* executable_number);
 [[noreturn]] void end_program();
 [[noreturn]] void request_program(const char* directory, const char* application, int number);
 [[noreturn]] void go_to_main_menu();
+// Directory prefixes of requests: at most REQUEST_SIZE - 13 characters, so
+// that a whole request fits the request buffer; the out buffers of
+// go_to_module_menu and locate_program hold REQUEST_SIZE bytes.
 [[noreturn]] void go_to_module_menu(char* directory, const char* application, int number);
 int locate_program(const char* application, int number, char* directory);
 [[noreturn]] void switch_program(const char* name);

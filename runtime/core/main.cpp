@@ -10,6 +10,7 @@
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
 #include "runtime/core/terminal.h"
+#include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
 
 namespace {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   std::memset(station_record, 0, sizeof station_record);
   full_screen_mode = 0;
   install_screen_console();
+  console_exit_prompt = exit_prompt;
   terminal_setup();
 
   for (;;) {

@@ -111,7 +111,7 @@ int mem_free(void* p) {
   uint32_t header = header_of(p);
   if (header == SENTINEL || in_use_of(header) == 0) {
     print_text("\nAllocation Error. %04x\n", offset_of(p));
-    orderly_exit(0);
+    fatal_exit();
   }
   set_in_use(header, 0);
   merge_free_blocks();
@@ -174,5 +174,5 @@ void fatal_out_of_memory(int site, int size) {
   } else {
     print_text("\n%s\n", text);
   }
-  orderly_exit(0);
+  fatal_exit();
 }

@@ -50,7 +50,7 @@ int read_message(int handle, int n, MessageRecord* record) {
 }
 
 void end_if_fatal(const MessageRecord& record) {
-  if (record.severity == 'F') orderly_exit(0);
+  if (record.severity == 'F') fatal_exit();
 }
 
 const MessageCacheEntry* cached_message(int n) {

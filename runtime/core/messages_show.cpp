@@ -65,7 +65,8 @@ void fill_window_lines(char (*lines)[WINDOW_LINE_SIZE], int count, int site, int
               static_cast<int>(program_number), version_text);
 }
 
-// 0 when the window was shown; -1 when its lines could not be allocated.
+// 0 when the window was shown; -1 when its lines could not be allocated or
+// no window could be opened (the message then takes the message line).
 int show_in_window(int site, int number, const MessageRecord& record, int handle,
                    const char* text) {
   int count = record.line_count ? record.line_count : 1;
@@ -77,9 +78,9 @@ int show_in_window(int site, int number, const MessageRecord& record, int handle
   fill_window_lines(lines, count, site, number, record, handle, text);
   print_text("\a");
   discard_typed_keys();
-  show_message_window(count + 2, MESSAGE_ATTRIBUTE, lines);
+  int shown = show_message_window(count + 2, MESSAGE_ATTRIBUTE, lines);
   mem_free(memory);
-  return 0;
+  return shown;
 }
 
 }  // namespace
@@ -90,16 +91,14 @@ void present_message(int site, int number, const MessageRecord& record, int hand
   format_text(line, "%s%02d:%5s:%d/%d%c-%-58.58s", application_code,
               static_cast<int>(program_number), version_text, site, number,
               severity_of(record), record.text);
-  message_shown = 1;
   if (!full_screen_mode) {
     print_text("\n\a%s\nPress Press RTN To Continue:", line);
     get_key(0);
-    return;
+  } else if ((record.display != 'W' && current_window == 0) ||
+             show_in_window(site, number, record, handle, text) != 0) {
+    use_attribute(MESSAGE_ATTRIBUTE);
+    clear_line(MESSAGE_ROW);
+    put_text_at(MESSAGE_ROW, 0, MESSAGE_ATTRIBUTE, "\a%s", line);
   }
-  if (record.display == 'W' || current_window != 0) {
-    if (show_in_window(site, number, record, handle, text) == 0) return;
-  }
-  use_attribute(MESSAGE_ATTRIBUTE);
-  clear_line(MESSAGE_ROW);
-  put_text_at(MESSAGE_ROW, 0, MESSAGE_ATTRIBUTE, "\a%s", line);
+  message_shown = 1;
 }

@@ -8,6 +8,7 @@
 #include "runtime/core/messages.h"
 #include "runtime/core/program_start.h"
 #include "runtime/forms/values.h"
+#include "runtime/report/print.h"
 #include "runtime/screen/screen.h"
 
 namespace {
@@ -35,6 +36,7 @@ int begin_program() {
   if (!full_screen_mode) switch_to_station_definition();
   set_attribute(0);
   format_text(release_text, "%02d", RELEASE_NUMBER);
+  reset_report_state();
   fill_message_cache();
   check_work_date();
   if (application_code[0] == PRODUCT_CODE[0])

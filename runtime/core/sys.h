@@ -44,6 +44,8 @@ int sys_request(int op, A... args) {
 
 void upper_case(char* text);
 int upper_char(int c);
+// Releases every lock of the lock table; the table's descriptors live in
+// the arena, so this runs before the arena is emptied.
 void release_all_locks();
 void check_environment();  // the first-use check; runs once
 
@@ -52,7 +54,8 @@ constexpr int OS_TYPE_LINUX = 30;
 // The operating-system type in force (after OSTYPE).
 int os_type();
 // Puts a type in force with its printer count (the environment check does
-// this once; callers close the printer before changing it).
+// this once; callers close the printer before changing it). Under Linux the
+// count is AR_PRINTER_COUNT when that is a number from 1 to 98.
 void select_os_type(int type);
 
 // The record layer registers, per open handle, the application code, the
@@ -63,3 +66,6 @@ void sys_set_handle_name(int handle, const char* application, const char* compan
 
 // The printer number recorded by the last open printer request (0 = none).
 int sys_printer_number();
+
+// The highest printer number the open printer request accepts.
+int printer_count();

@@ -42,24 +42,28 @@ bool decimal_value(const char* text, int* value) {
   return true;
 }
 
-// A directory that cannot take a file stops the process.
+// A directory that cannot take a file stops the process. A test file held
+// by another process (a station starting at the same moment; the station
+// number is not known yet when the check runs) shows that it can.
 void check_directory(const char* variable) {
   const char* directory = getenv(variable);
   if (!directory) return;
   char name[PATH_MAX];
   int length = snprintf(name, sizeof name, "%sQ2YXTF%2d.TMP", directory, station_number());
+  bool named = length < static_cast<int>(sizeof name);
   int16_t handle = -1;
-  if (length < static_cast<int>(sizeof name) &&
-      sys_request(SYS_CREATE, name, 1, &handle) == ST_OK) {
+  int status = named ? sys_request(SYS_CREATE, name, 1, &handle) : ST_NOT_FOUND;
+  if (status == ST_DENIED && file_extended_error() == SHARING_VIOLATION) return;
+  if (status == ST_OK) {
     sys_request(SYS_CLOSE, static_cast<int>(handle));
     sys_request(SYS_DELETE, name);
     return;
   }
-  if (length < static_cast<int>(sizeof name)) sys_request(SYS_DELETE, name);
+  if (named) sys_request(SYS_DELETE, name);
   print_text("\n\nInvalid Environment Variable \"%s\".", variable);
   print_text("\nPlease correct and re-try.");
   print_text("\nExiting to Operating System.\n");
-  orderly_exit(0);
+  fatal_exit();
 }
 
 }  // namespace
@@ -74,6 +78,12 @@ void select_os_type(int type) {
   rules_in_force = {type, LOCKS_BY_SYSTEM, false, PRINTER_NONE, 5};
   for (const OsTypeRules& rules : type_rules)
     if (rules.type == type) rules_in_force = rules;
+  // The Linux type's printer count is the installation's: AR_PRINTER_COUNT,
+  // a number below the default printer's 99.
+  int count;
+  if (type == OS_TYPE_LINUX && decimal_value(getenv("AR_PRINTER_COUNT"), &count) && count >= 1 &&
+      count < 99)
+    rules_in_force.printer_count = count;
 }
 
 void check_environment() {

@@ -4,12 +4,11 @@
 // table is shown with the three "Unknown Error" lines and waits for a key.
 #include <cerrno>
 
+#include "platform/files.h"
 #include "runtime/core/console.h"
 #include "runtime/core/format.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys_internal.h"
-
-int os_error_code;
 
 namespace {
 
@@ -73,7 +72,7 @@ constexpr int ROWS = sizeof errno_table / sizeof errno_table[0];
 
 }  // namespace
 
-int translate_error(int code, int error_number) {
+int translate_error(int code, int error_number, int os_error) {
   if (error_number >= 0) {
     const ErrorPair* pairs = row_of(errno_table, ROWS, code);
     if (!pairs) return ST_UNEXPLAINED;
@@ -82,11 +81,13 @@ int translate_error(int code, int error_number) {
   }
   const ErrorPair* pairs = row_of(system_table, ROWS, code);
   if (!pairs) return ST_UNEXPLAINED;
-  int status = match(pairs, os_error_code);
+  int status = match(pairs, os_error);
   if (status >= 0) return status;
   print_text("\nUnknown Error:Function Code:%d: errno:%d:", code, error_number);
-  print_text(" doserrno:%d:", os_error_code);
+  print_text(" doserrno:%d:", os_error);
   print_text("\nTouch RTN:");
   console.get_key(0);
   return ST_UNEXPLAINED;
 }
+
+int translate_last_error(int code) { return translate_error(code, errno, file_extended_error()); }

@@ -30,7 +30,7 @@ void store_handle(int16_t* out, int handle) {
   if (out) *out = static_cast<int16_t>(handle);
 }
 
-int failure(int code) { return translate_error(code, errno); }
+int failure(int code) { return translate_last_error(code); }
 
 // The status of a transfer of length bytes that moved `transferred` bytes
 // (-1: it failed).

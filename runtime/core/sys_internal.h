@@ -50,14 +50,13 @@ struct OsTypeRules {
 };
 const OsTypeRules& os_rules();
 
-// The operating system's own error code of the last failed call. Linux
-// reports every failure through errno, so it stays 0 unless set; the
-// translation still consults it after the errno table.
-extern int os_error_code;
-
 // The status for a failure of operation code (0 create ... 13 seek) with
-// the run-time error number error_number (an errno value).
-int translate_error(int code, int error_number);
+// the run-time error number error_number (an errno value) and the
+// operating system's own error code (the extended error of platform/files.h).
+int translate_error(int code, int error_number, int os_error);
+
+// The same for the failure that has just happened.
+int translate_last_error(int code);
 
 // The lock table: emptied by the environment check; a closed handle's
 // entries go (closing released their locks).

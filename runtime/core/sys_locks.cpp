@@ -136,10 +136,7 @@ int lock_request(ArgList& args, bool unlock) {
                     : file_lock_range(handle, offset, length);
   else
     result = unlock ? table_unlock(handle, offset, length) : table_lock(handle, offset, length);
-  if (result < 0) return translate_error(unlock ? CODE_UNLOCK : CODE_LOCK, errno);
-  errno = 0;
-  os_error_code = 0;
-  return ST_OK;
+  return result < 0 ? translate_last_error(unlock ? CODE_UNLOCK : CODE_LOCK) : ST_OK;
 }
 
 void copy_code(char* to, const char* from, int size) {
@@ -153,10 +150,14 @@ int sys_lock(ArgList& args) { return lock_request(args, false); }
 int sys_unlock(ArgList& args) { return lock_request(args, true); }
 
 void release_all_locks() {
-  for (uint8_t* descriptor : lock_table)
-    if (descriptor)
-      table_unlock(descriptor_handle(descriptor), descriptor_offset(descriptor),
-                   descriptor_length(descriptor));
+  for (int slot = 0; slot < LOCK_SLOTS; ++slot) {
+    if (!lock_table[slot]) continue;
+    int handle = descriptor_handle(lock_table[slot]);
+    int64_t offset = descriptor_offset(lock_table[slot]);
+    int length = descriptor_length(lock_table[slot]);
+    empty_slot(slot);
+    system_lock(handle, offset, length, true);
+  }
 }
 
 void clear_lock_table() {

@@ -98,3 +98,8 @@ int sys_print(ArgList& args) {
 }
 
 int sys_printer_number() { return printer_number; }
+
+int printer_count() {
+  check_environment();
+  return os_rules().printer_count;
+}

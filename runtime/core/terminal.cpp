@@ -77,7 +77,8 @@ int terminal_release() {
 
 int station_number() { return station; }
 
-void orderly_exit(int signal_number) {
+// The orderly exit's steps; status is the process's exit status.
+[[noreturn]] static void end_process(int signal_number, int status) {
   sys_request(SYS_CLOSE_PRINTER);
   release_all_locks();
   if (signal_number != 0) print_text("\r\n  SIGNAL %d CAUGHT!\r\n", signal_number);
@@ -86,5 +87,9 @@ void orderly_exit(int signal_number) {
   terminal_release();
   process_default_signals();
   tty_restore();
-  process_end(signal_number == 0 ? 0 : 255);
+  process_end(status);
 }
+
+void orderly_exit(int signal_number) { end_process(signal_number, signal_number == 0 ? 0 : 255); }
+
+void fatal_exit() { end_process(0, FATAL_EXIT_STATUS); }

@@ -129,7 +129,9 @@ int build_file_tables(WorkEntry* entry, const uint8_t* definition, const FileLis
   if (entry->slot.kind == 'M') {
     if (row.open_option != OPTION_NO_COPIES)
       l.saved_size = static_cast<uint16_t>(load_be16(definition + DEF_SAVED_SIZE));
-    entry->block = static_cast<uint8_t*>(allocate(entry->slot.record_length + l.saved_size));
+    int size = entry->slot.record_length + l.saved_size;
+    entry->block = static_cast<uint8_t*>(allocate(size));
+    mem_fill(entry->block, size, 0);
     l.saved_area = entry->block + entry->slot.record_length;
   }
   uint8_t record[DICTIONARY_RECORD_SIZE];

@@ -38,11 +38,6 @@ struct Opening {
   int opened;  // entries 0 to opened - 1 have their slots
 };
 
-const char* directory_prefix() {
-  const char* auser = std::getenv("AUSER");
-  return auser ? auser : "";
-}
-
 int file_number_of(const FileListEntry& row) { return std::abs(row.file_number); }
 
 // Frees the work entries and the tables of every entry that has no slot.
@@ -75,8 +70,10 @@ int fail(Opening& o, FailureCase failure, int status, int deciding, int row) {
 
 // Reads every row's definition; 0, or the result of fail().
 int read_definitions(Opening& o) {
-  char name[128];
-  format_text(name, "%s%4s%2sFR.DAT", directory_prefix(), o.application, o.company);
+  char file[16];
+  format_text(file, "%4.4s%2.2sFR.DAT", o.application, o.company);
+  char name[FILE_NAME_SIZE];
+  directory_file_name(name, "AUSER", file);
   int16_t dictionary = -1;
   int first = o.list[0].file_number;
   int status = sys_request(SYS_OPEN, static_cast<char*>(name), 0, &dictionary);
@@ -93,7 +90,6 @@ int read_definitions(Opening& o) {
   for (int i = 0; i < o.count; ++i) {
     FileListEntry& row = o.list[i];
     uint8_t key[2] = {static_cast<uint8_t>(file_number_of(row)), 0};
-    *row.handle = -1;
     if (!have_definition || definition[0] != key[0]) {
       int32_t found = search_records(position, header.highest_used, key, 2, definition,
                                      DICTIONARY_RECORD_SIZE, 0, dictionary, SITE,
@@ -134,16 +130,12 @@ int open_data_files(Opening& o) {
   for (int i = 0; i < o.count; ++i) {
     FileListEntry& row = o.list[i];
     WorkEntry& w = o.work[i];
-    char name[128];
-    format_text(name, "%s%4s%2s%02d.DAT", static_cast<const char*>(w.directory),
+    char name[FILE_NAME_SIZE];
+    format_text(name, "%s%4.4s%2.2s%02d.DAT", static_cast<const char*>(w.directory),
                 o.application, o.company, file_number_of(row));
     int16_t handle = -1;
     int status = sys_request(SYS_OPEN, static_cast<char*>(name), static_cast<int>(row.open_mode),
                              &handle);
-    if (status == ST_OK && (handle < 0 || handle >= FILE_SLOT_COUNT)) {
-      sys_request(SYS_CLOSE, static_cast<int>(handle));
-      status = ST_TOO_MANY_FILES;
-    }
     if (status != ST_OK) {
       *row.handle = -1;
       return fail(o, CASE_DATA_FILE, status, row.file_number, i);
@@ -162,6 +154,9 @@ int open_company_files(const char* application, const char* company, FileListEnt
   Opening o{application, company, list, nullptr, 0, 0};
   while (list[o.count].file_number != 0) ++o.count;
   if (o.count == 0) return ST_OK;
+  // Every handle variable reads -1 until its file is open, also when the
+  // dictionary itself fails.
+  for (int i = 0; i < o.count; ++i) *list[i].handle = -1;
   int size = o.count * static_cast<int>(sizeof(WorkEntry));
   o.work = static_cast<WorkEntry*>(mem_alloc(size));
   if (!o.work) fatal_out_of_memory(SITE, size);

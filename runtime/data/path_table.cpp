@@ -2,9 +2,6 @@
 // Failures are shown with site 87 and the table's name.
 #include "runtime/data/path_table.h"
 
-#include <cstdlib>
-
-#include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
@@ -14,22 +11,19 @@ namespace {
 
 constexpr int SITE = 87;
 
-void table_name(char* name) {
-  const char* auser = std::getenv("AUSER");
-  format_text(name, "%sUTPATHTB.DAT", auser ? auser : "");
-}
+constexpr char TABLE_NAME[] = "UTPATHTB.DAT";
 
 int report(int status, int16_t handle) {
   if (handle >= 0) sys_request(SYS_CLOSE, static_cast<int>(handle));
-  show_message(SITE, status, "UTPATHTB.DAT");
+  show_message(SITE, status, TABLE_NAME);
   return status;
 }
 
 }  // namespace
 
 int create_path_table(int16_t* handle) {
-  char name[128];
-  table_name(name);
+  char name[FILE_NAME_SIZE];
+  directory_file_name(name, "AUSER", TABLE_NAME);
   int status = sys_request(SYS_CREATE, static_cast<char*>(name), 1, handle);
   if (status != ST_OK) return status;
   FileHeader header{1, 0, 0, 0};
@@ -37,8 +31,8 @@ int create_path_table(int16_t* handle) {
 }
 
 int read_path_entry(int n, char* destination) {
-  char name[128];
-  table_name(name);
+  char name[FILE_NAME_SIZE];
+  directory_file_name(name, "AUSER", TABLE_NAME);
   int16_t handle = -1;
   int status = sys_request(SYS_OPEN, static_cast<char*>(name), 0, &handle);
   if (status == ST_NOT_FOUND) status = create_path_table(&handle);

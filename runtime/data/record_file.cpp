@@ -39,11 +39,6 @@ int record_is_free(const void* record) {
   return 1;
 }
 
-void mark_record_free(void* record) {
-  uint8_t* b = static_cast<uint8_t*>(record);
-  for (int i = 0; i < FREE_MARK_SIZE; ++i) b[i] = 0xFF;
-}
-
 int read_header(FileHeader* header, int handle) {
   uint8_t bytes[FILE_HEADER_SIZE];
   int status = sys_request(SYS_READ, static_cast<void*>(bytes), 0L, FILE_HEADER_SIZE, handle);

@@ -31,8 +31,6 @@ void store_be32(void* p, int32_t value);
 
 // 1 when the record's first six bytes are all 0xFF, else 0.
 int record_is_free(const void* record);
-// Marks a record free (its first six bytes to 0xFF).
-void mark_record_free(void* record);
 
 // Reads and converts the header of the file open on handle. 0, or the read
 // status after show_message (site 72, status, empty text).

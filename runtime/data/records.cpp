@@ -26,13 +26,14 @@ int read_mode(int record_type, int32_t* record, int handle, int mode) {
   return ST_OK;
 }
 
-// 1 when a key field of index has changed since the record was read, 0
-// when none has, or -35 (reported) for a key field the data file lacks.
-int key_changed(int index, int handle) {
+// 1 when the key's entry is to move: for 'p' always, for 'P' when a key
+// field has changed since the record was read; 0 when not, or -35
+// (reported) for a key field the data file lacks.
+int key_to_move(int index, int handle, int mode) {
   for (const FieldDef* key = file_slot(index)->fields; key->field_number != FIELD_END; ++key) {
     const FieldDef* field = find_field(2, key->field_number, handle);
     if (!field) return -report_record(ST_FIELD_UNDEFINED, handle);
-    if (field->change_flag == FLAG_CHANGED) return 1;
+    if (mode == MODE_REWRITE_ALL || field->change_flag == FLAG_CHANGED) return 1;
   }
   return 0;
 }
@@ -51,7 +52,7 @@ int rewrite_mode(int record_type, int32_t* record, int handle, int mode) {
     if (pair.index_file == 0 || pair.index_file == 0xFF) break;
     int index = find_index_file(pair.index_file, handle);
     if (index < 0 || file_slot(index)->fields[0].field_number == FIELD_END) continue;
-    int changed = mode == MODE_REWRITE_ALL ? 1 : key_changed(index, handle);
+    int changed = key_to_move(index, handle, mode);
     if (changed < 0) return -changed;
     if (!changed) continue;
     if (mode == MODE_REWRITE) update_keys(r, handle, k, KEYS_DELETE_OLD);

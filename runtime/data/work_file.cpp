@@ -3,7 +3,6 @@
 // are shown with site 96 and the dictionary's or the work file's own name.
 #include "runtime/data/work_file.h"
 
-#include <cstdlib>
 #include <cstring>
 
 #include "runtime/core/context.h"
@@ -20,29 +19,39 @@ namespace {
 
 constexpr int SITE = 96;
 
-int report_dictionary(int status) {
-  char name[16];
-  format_text(name, "%s%sFR.DAT", static_cast<const char*>(application_code),
+// "<app><co>FR.DAT" of the program's company.
+void dictionary_file(char* file) {
+  format_text(file, "%s%sFR.DAT", static_cast<const char*>(application_code),
               static_cast<const char*>(company_code));
-  show_message(SITE, status, name);
+}
+
+int report_dictionary(int status) {
+  char file[16];
+  dictionary_file(file);
+  show_message(SITE, status, file);
   return status;
 }
 
-int report_work_file(int status) {
-  char name[16];
-  format_text(name, "%s%02dWK.DAT", static_cast<const char*>(application_code),
+// "<app><nn>WK.DAT" of this station.
+void own_work_file(char* file) {
+  format_text(file, "%s%02dWK.DAT", static_cast<const char*>(application_code),
               sys_request(SYS_STATION));
-  show_message(SITE, status, name);
+}
+
+int report_work_file(int status) {
+  char file[16];
+  own_work_file(file);
+  show_message(SITE, status, file);
   return status;
 }
 
 // The path number of the work files: byte 28 of the dictionary's last
 // record (0 for a dictionary without records). A status is negated.
 int work_path_number() {
-  const char* auser = std::getenv("AUSER");
-  char name[128];
-  format_text(name, "%s%s%sFR.DAT", auser ? auser : "",
-              static_cast<const char*>(application_code), static_cast<const char*>(company_code));
+  char file[16];
+  dictionary_file(file);
+  char name[FILE_NAME_SIZE];
+  directory_file_name(name, "AUSER", file);
   int16_t handle = -1;
   int status = sys_request(SYS_OPEN, static_cast<char*>(name), 0, &handle);
   if (status != ST_OK) return -report_dictionary(status);
@@ -66,8 +75,7 @@ int work_file_name(char* buffer) {
   if (path < 0) return -path;
   int status = read_path_entry(path, buffer);
   if (status != ST_OK) return status;
-  format_text(buffer + std::strlen(buffer), "%s%02dWK.DAT",
-              static_cast<const char*>(application_code), sys_request(SYS_STATION));
+  own_work_file(buffer + std::strlen(buffer));
   return ST_OK;
 }
 

@@ -21,17 +21,21 @@ static void send_coordinate(int value) {
   }
 }
 
-static void send_cursor_address(int row, int col) {
+static void put_station_text(int offset) {
   char text[STATION_FIELD_WIDTH + 1];
+  for (const char* p = station_text(offset, text); *p; ++p) put_char(static_cast<unsigned char>(*p));
+}
+
+static void send_cursor_address(int row, int col) {
   row += station_record[STATION_ROW_OFFSET];
   col += station_record[STATION_COLUMN_OFFSET];
   int row_first = station_record[STATION_ROW_FIRST] == 'Y';
   begin_sequence();
-  for (const char* p = station_text(STATION_CURSOR_LEAD, text); *p; ++p) put_char(static_cast<unsigned char>(*p));
+  put_station_text(STATION_CURSOR_LEAD);
   send_coordinate(row_first ? row : col);
-  for (const char* p = station_text(STATION_CURSOR_DIVIDER, text); *p; ++p) put_char(static_cast<unsigned char>(*p));
+  put_station_text(STATION_CURSOR_DIVIDER);
   send_coordinate(row_first ? col : row);
-  for (const char* p = station_text(STATION_CURSOR_TRAILER, text); *p; ++p) put_char(static_cast<unsigned char>(*p));
+  put_station_text(STATION_CURSOR_TRAILER);
   end_sequence();
 }
 

@@ -7,8 +7,6 @@
 #include "platform/console_output.h"
 #include "platform/video.h"
 
-constexpr int SHADOW_SITE = 21;  // call site of the shadow allocation
-
 // A cell of the screen in the current colour; positions off the screen are
 // dropped.
 static void draw_cell(int row, int col, int c) {
@@ -44,16 +42,11 @@ static void direct_put(int c) {
   }
 }
 
-// A free entry gets a full-screen shadow on first recording.
-static void set_up_shadow(ScreenWindow& w, int index) {
+// The full screen's entry is set up on first recording.
+static void set_up_full_shadow(ScreenWindow& w) {
   w.last_row = SCREEN_ROWS - 1;
   w.last_col = SCREEN_COLUMNS - 1;
-  if (index == 0) {
-    w.buffer = full_screen_shadow;
-  } else {
-    w.buffer = static_cast<uint16_t*>(mem_alloc(FULL_SHADOW_SIZE));
-    if (!w.buffer) fatal_out_of_memory(SHADOW_SITE, FULL_SHADOW_SIZE);
-  }
+  w.buffer = full_screen_shadow;
   w.size = FULL_SHADOW_SIZE;
   mem_fill(w.buffer, FULL_SHADOW_SIZE, 0);
 }
@@ -63,10 +56,14 @@ static void shadow_next_line(ScreenWindow& w) {
   if (w.row < w.last_row) ++w.row;
 }
 
-// The shadow does not scroll; cells outside the window are not stored.
+// The shadow does not scroll; cells outside the window are not stored. A
+// pop-up always has its shadow from open_window.
 static void record(int c) {
   ScreenWindow& w = window_table[current_window];
-  if (w.size == 0) set_up_shadow(w, current_window);
+  if (w.size == 0) {
+    if (current_window != 0) return;
+    set_up_full_shadow(w);
+  }
   switch (c) {
     case 8: if (w.col > 0) --w.col; break;
     case 10: shadow_next_line(w); break;

@@ -121,9 +121,9 @@ int repaint_area(int top, int left, int bottom, int right, int flags);
 // every pop-up first.
 void reset_screen(int keep_windows);
 
-// Clears the whole screen: direct modes clear the video and home the cursor;
-// terminal mode sends the station sequence at sequence_offset at (0, 0) in
-// flags. Used for the form screen (STATION_CLEAR_SCREEN) and for scrolling
+// Clears the whole screen: direct modes clear the video in the current
+// colour and home the cursor; terminal mode sends the station sequence at
+// sequence_offset at (0, 0) in flags (not recorded in the shadow). Used for the form screen (STATION_CLEAR_SCREEN) and for scrolling
 // report output (STATION_SCROLL_CLEAR).
 int clear_screen(int sequence_offset, int flags);
 

@@ -1,5 +1,6 @@
 // Screen demonstration for the pseudo-terminal tests. Argument "terminal"
-// defines an ANSI terminal station, "colour" a direct colour-video station.
+// defines an ANSI terminal station with PC key sequences, "xterm" one with
+// the terminal's own key sequences, "colour" a direct colour-video station.
 // It draws text in several attributes, waits for a key, opens two
 // overlapping pop-ups, waits, closes them, then shows the logical code of
 // every key until "q".
@@ -19,7 +20,15 @@ static void set_key(int offset, int first, int second) {
   station_record[offset + 1] = static_cast<uint8_t>(second);
 }
 
-static void define_station(int colour) {
+// The key sequences an xterm sends, in the order of the key fields.
+static void set_xterm_keys() {
+  static const char* keys[16] = {"\x1b[A",   "\x1b[B",   "\x1b[D",   "\x1b[C",   "\x1bOP",   "\x1bOQ",
+                                 "\x1bOR",   "\x1bOS",   "\x1b[15~", "\x1b[17~", "\x1b[18~", "\x1b[19~",
+                                 "\x1b[20~", "\x1b[3~",  "\x7f",     "\x1b"};
+  for (int i = 0; i < 16; ++i) set_text(300 + i * STATION_FIELD_WIDTH, keys[i]);
+}
+
+static void define_station(int colour, int own_keys) {
   std::memset(station_record, 0, STATION_RECORD_SIZE);
   set_text(0, colour ? "COLOUR PC" : "ANSI TERMINAL");
   set_text(STATION_CLEAR_SCREEN, "\x1b[H\x1b[2J");
@@ -41,6 +50,7 @@ static void define_station(int colour) {
   set_key(625, 0x80, 0x53);
   set_key(650, 0x08, 0);
   set_key(675, 0x1B, 0);
+  if (own_keys) set_xterm_keys();
   station_record[STATION_FILL_CHAR] = '_';
   station_record[STATION_FRAME_VERTICAL] = 0xB3;
   station_record[STATION_FRAME_HORIZONTAL] = 0xC4;
@@ -69,7 +79,7 @@ static void draw_base() {
 
 int main(int argc, char** argv) {
   int colour = argc > 1 && std::strcmp(argv[1], "colour") == 0;
-  define_station(colour);
+  define_station(colour, argc > 1 && std::strcmp(argv[1], "xterm") == 0);
   install_screen_console();
   full_screen_mode = 1;
   select_display();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 void put16(Bytes& record, int offset, int value) {
   record[offset] = static_cast<uint8_t>(value >> 8);
@@ -22,6 +23,7 @@ int32_t get32(const Bytes& record, int offset) {
 }
 
 void write_record_file(const std::string& path, const RecordFile& file) {
+  if (file.record_length < 16) throw std::invalid_argument("record shorter than the header");
   int32_t count = static_cast<int32_t>(file.records.size());
   Bytes header = file.header_record;
   header.resize(file.record_length);

@@ -195,7 +195,7 @@ class Installer : public testing::Test {
     write("tree/paths.yaml", PATHS);
     write("tree/messages.yaml", MESSAGES);
     write("tree/companies/VNAR01.yaml", COMPANY);
-    write("tree/dictionaries/VNAR.yaml", example_dictionary());
+    write("tree/dictionary/VNAR.yaml", example_dictionary());
     return dir.file("tree");
   }
 
@@ -744,7 +744,7 @@ TEST_F(Installer, FailedBuildLeavesTheInstallationAsItWas) {
   write("tree/paths.yaml", "paths:\n  1: APROGS/\n  2: DATA/\n");  // the work path 3 is gone
   ProcessResult r = tool({"build", tree, target, "--empty-data"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(tree + "/dictionaries/VNAR.yaml:1: path 3 is not in the path table"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(tree + "/dictionary/VNAR.yaml:1: path 3 is not in the path table"), std::string::npos) << r.err;
   size_t files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(target)) files += entry.is_regular_file();
   EXPECT_EQ(files, before.size());

@@ -68,6 +68,11 @@ TEST_F(KeyboardTest, PlainBytesAndBackspace) {
   EXPECT_EQ(read_waiting(), (std::vector<int>{'a', 13, 8, 8, 3}));
 }
 
+TEST_F(KeyboardTest, Utf8CharactersArriveInCodePage437) {
+  type("\u00e9\u00c7\u2500\u20ac!");
+  EXPECT_EQ(read_waiting(), (std::vector<int>{0x82, 0x80, 0xC4, '!'}));
+}
+
 TEST_F(KeyboardTest, LoneEscapeArrivesAfterTheWait) {
   type("\x1b");
   EXPECT_EQ(keyboard_read_byte(), 27);

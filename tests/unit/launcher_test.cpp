@@ -97,4 +97,24 @@ TEST_F(Launcher, WrongArgumentCount) {
   EXPECT_NE(r.out.find("Usage: DODIVA.EXE executable request"), std::string::npos);
 }
 
+// The whole chain: a dispatcher without the program chains through the real
+// launcher to the executable that holds it.
+TEST(LauncherChain, DispatcherReachesTargetThroughLauncher) {
+  TempDir work;
+  install(work.path, "DODIVA.EXE", "DODIVA.EXE");
+  install(work.path, "VNAR0402.EXE", "record_launcher");
+  ProcessSpec spec;
+  spec.program = std::string(AR_BIN_DIR) + "/dispatch_probe05";
+  spec.arguments = {"VNAR2502.OVR"};
+  spec.directory = work.path;
+  spec.unset_env = {"AUSER", "AFILES", "APROGS", "OSTYPE"};
+  spec.set_env = {{"TERMNO", "1"}, {"LAUNCH_RECORD", work.file("launched.txt")}};
+  ProcessResult r = run_process(spec);
+  EXPECT_EQ(r.exit_status, 0) << r.out;
+  std::ifstream in(work.file("launched.txt"));
+  Lines lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (Lines{"VNAR0402.EXE", "VNAR2502.OVR"}));
+}
+
 }  // namespace

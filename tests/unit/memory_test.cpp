@@ -1,6 +1,7 @@
 // The memory arena: block layout and rounding, the fit rule, merging, the
 // reset at program end, the byte helpers, and the fatal paths (a block
 // freed twice, out of memory) ending real processes.
+#include "runtime/core/terminal.h"
 #include "runtime/core/memory.h"
 
 #include <gtest/gtest.h>
@@ -158,7 +159,7 @@ TEST_F(Arena, FreeingABlockTwiceIsFatal) {
         mem_free(p);
         mem_free(p);
       },
-      testing::ExitedWithCode(0), "\r\nAllocation Error\\. 0006\r\n");
+      testing::ExitedWithCode(FATAL_EXIT_STATUS), "\r\nAllocation Error\\. 0006\r\n");
 }
 
 TEST_F(Arena, FreeingWhatWasNeverAllocatedIsFatal) {
@@ -168,13 +169,13 @@ TEST_F(Arena, FreeingWhatWasNeverAllocatedIsFatal) {
         output_to_stderr();
         mem_free(p + 6);
       },
-      testing::ExitedWithCode(0), "Allocation Error\\. 000c");
+      testing::ExitedWithCode(FATAL_EXIT_STATUS), "Allocation Error\\. 000c");
   EXPECT_EXIT(
       {
         output_to_stderr();
         mem_free(nullptr);
       },
-      testing::ExitedWithCode(0), "Allocation Error\\.");
+      testing::ExitedWithCode(FATAL_EXIT_STATUS), "Allocation Error\\.");
 }
 
 void set_program_context() {
@@ -191,7 +192,7 @@ TEST_F(Arena, OutOfMemoryPrintsItsLineAndEnds) {
         full_screen_mode = 0;
         fatal_out_of_memory(7, 100);
       },
-      testing::ExitedWithCode(0), "^\r\n\aVNAR24: 2\\.01:7/26R Out Of Memory\\. Size Needed - 100\r\n$");
+      testing::ExitedWithCode(FATAL_EXIT_STATUS), "^\r\n\aVNAR24: 2\\.01:7/26R Out Of Memory\\. Size Needed - 100\r\n$");
 }
 
 void message_to_stderr(const char* text) { fprintf(stderr, "[line 23]%s", text); }
@@ -204,7 +205,7 @@ TEST_F(Arena, OutOfMemoryInFullScreenModeUsesTheMessageLine) {
         console.message_line = message_to_stderr;
         fatal_out_of_memory(3, 30000);
       },
-      testing::ExitedWithCode(0), "^\\[line 23\\]\aVNAR24: 2\\.01:3/26R Out Of Memory\\. Size Needed - 30000$");
+      testing::ExitedWithCode(FATAL_EXIT_STATUS), "^\\[line 23\\]\aVNAR24: 2\\.01:3/26R Out Of Memory\\. Size Needed - 30000$");
 }
 
 }  // namespace

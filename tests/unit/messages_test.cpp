@@ -5,6 +5,7 @@
 // Keys come through a pipe on standard input; what the terminal receives is
 // collected from standard output, and the message line from the screen's
 // shadow.
+#include "runtime/core/terminal.h"
 #include "runtime/core/messages.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/core/console.h"
 #include "runtime/core/context.h"
 #include "runtime/screen/screen.h"
 #include "tests/support/record_fixtures.h"
@@ -213,7 +215,7 @@ TEST_F(Messages, SeverityFEndsTheProcess) {
         show_message(12, 70, "");
         std::exit(3);
       },
-      testing::ExitedWithCode(0), "");
+      testing::ExitedWithCode(FATAL_EXIT_STATUS), "");
 }
 
 TEST_F(Messages, WindowFormShowsEveryLineTheRuleAndTheNumber) {
@@ -362,6 +364,22 @@ TEST_F(Messages, HelpWritingModeShowsTheKeyUntilEscape) {
     EXPECT_NE(out.find(text), std::string::npos) << text;
   EXPECT_EQ(get_key(-1), 0);  // both keys were taken
   EXPECT_EQ(current_window, 0);
+}
+
+int exit_prompts_on_screen;
+void count_exit_prompt(int on_screen) { exit_prompts_on_screen += on_screen; }
+
+TEST_F(Messages, AcknowledgementExitKeyOpensTheExitPromptThenThePromptTopic) {
+  write_help("UTILHELP.DAT", topic(0, 0, 'R', 0, 1, "Continue"));
+  void (*installed)(int) = console_exit_prompt;
+  console_exit_prompt = count_exit_prompt;
+  exit_prompts_on_screen = 0;
+  StdioCapture io("\x1a" "\r" "\r");
+  use_form_screen();
+  EXPECT_EQ(acknowledge_message(), 0);
+  console_exit_prompt = installed;
+  EXPECT_EQ(exit_prompts_on_screen, 1);
+  EXPECT_NE(io.output().find("Continue line 01"), std::string::npos);
 }
 
 TEST_F(Messages, AcknowledgementHelpKeyShowsThePromptTopic) {

@@ -119,6 +119,25 @@ TEST(ScreenPty, XtermKeysArriveAsLogicalCodes) {
   }
 }
 
+// A station whose definition holds the terminal's own sequences gets them
+// untranslated and decodes them itself.
+TEST(ScreenPty, StationWithTheTerminalsOwnKeySequences) {
+  struct Case {
+    PtyKey key;
+    int code;
+  };
+  const Case cases[] = {{PtyKey::F1, -1}, {PtyKey::F5, -5}, {PtyKey::Up, -11}, {PtyKey::Left, -13},
+                        {PtyKey::Delete, -16}, {PtyKey::Backspace, -15}};
+  PtyScreen pty;
+  ASSERT_TRUE(start_key_loop(pty, "xterm"));
+  int count = 0;
+  for (const Case& c : cases) {
+    pty.press(c.key);
+    std::string expected = "Key " + std::to_string(++count) + ": " + std::to_string(c.code);
+    EXPECT_TRUE(pty.wait_for_row_equal(21, expected)) << "expected " << expected << ", row: " << pty.row_text(21);
+  }
+}
+
 TEST(ScreenPty, TerminalIsCookedAgainAfterTheEnd) {
   for (const char* mode : {"terminal", "colour"}) {
     PtyScreen pty;

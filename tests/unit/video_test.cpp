@@ -71,6 +71,12 @@ TEST_F(VideoTest, OtherOutputMakesTheNextRenderingRepaintAll) {
   EXPECT_GE(captured.size(), 24u * 80u);
 }
 
+TEST_F(VideoTest, BellDoesNotCauseARepaint) {
+  video_bell();
+  video_render();
+  EXPECT_EQ(captured, "\a");
+}
+
 TEST_F(VideoTest, ScrollMovesRowsUpAndBlanksTheLast) {
   uint16_t* memory = video_memory(VIDEO_COLOUR_SEGMENT);
   video_write_cell(1, 0, 'a', 0x07);

@@ -107,7 +107,7 @@ int compile_tree(const std::string& tree, const std::string& root, bool empty_da
     return 1;
   std::vector<Source> help_sources, dictionary_sources, screen_sources, layout_sources, company_sources;
   int status = load_all(yaml_files(src + "help", false), &help_sources) |
-               load_all(yaml_files(src + "dictionaries", false), &dictionary_sources) |
+               load_all(yaml_files(src + "dictionary", false), &dictionary_sources) |
                load_all(yaml_files(src + "screens", true), &screen_sources) |
                load_all(yaml_files(src + "layouts", true), &layout_sources) |
                load_all(yaml_files(src + "companies", false), &company_sources);
@@ -179,7 +179,7 @@ int compile_tree(const std::string& tree, const std::string& root, bool empty_da
     for (const Dictionary& d : dictionaries)
       if (d.application == application) dictionary = &d;
     if (dictionary == nullptr) {
-      status |= fail(source, source.root, "no dictionary of application " + application + " is given (dictionaries/)");
+      status |= fail(source, source.root, "no dictionary of application " + application + " is given (dictionary/)");
       continue;
     }
     out->files.push_back({user + application + company + "FR.DAT", dictionary_image(*dictionary)});

@@ -1,0 +1,46 @@
+// age_customer: the work file for one call, the service-charge mode from
+// the customer's sign, and the steps in order (see aging.h).
+#include "programs/common/aging.h"
+
+#include "programs/common/aging_apply.h"
+#include "programs/common/aging_items.h"
+#include "runtime/core/status.h"
+#include "runtime/core/sys.h"
+#include "runtime/data/work_file.h"
+
+namespace {
+
+// The work file ends with the call: closed and deleted.
+void remove_work_file(AgingRun* run) {
+  if (run->work >= 0) sys_request(SYS_CLOSE, static_cast<int>(run->work));
+  delete_work_file();
+}
+
+// The steps after a collection that left no work-file failure: 0, or -1.
+int age_items(AgingRun* run, AgingReceiver receiver) {
+  int status = apply_credits(run);
+  if (status == ST_OK) status = apply_pool(run);
+  if (status == ST_OK) status = hand_out(run, receiver);
+  return status == ST_OK ? ST_OK : -1;
+}
+
+}  // namespace
+
+int age_customer(int customer_handle, int detail_handle, int32_t customer, int date_field,
+                 AgingReceiver receiver, double* deposit_total) {
+  *deposit_total = 0;
+  AgingRun run;
+  run.mode = customer < 0 ? AGING_WITHOUT_SERVICE : AGING_ALL_CHARGES;
+  // The most negative number has no positive counterpart: no record.
+  int32_t record = customer == INT32_MIN ? 0 : customer < 0 ? -customer : customer;
+  const AgingItem blank{};
+  if (create_work_file(&blank, static_cast<int>(sizeof blank), &run.work) != ST_OK) {
+    remove_work_file(&run);
+    return -1;
+  }
+  int status = collect_items(&run, customer_handle, detail_handle, record, date_field);
+  if (status >= 0 && age_items(&run, receiver) != ST_OK) status = -1;
+  remove_work_file(&run);
+  *deposit_total = run.deposits;
+  return status;
+}

@@ -1,0 +1,33 @@
+// Transfers of aging items to and from the work file; a failure is shown
+// with the work file's name.
+#include "programs/common/aging_items.h"
+
+#include "runtime/core/messages.h"
+#include "runtime/core/status.h"
+#include "runtime/core/sys.h"
+#include "runtime/data/work_file.h"
+
+namespace {
+
+constexpr int SITE_WORK_TRANSFER = 162;
+
+int report_transfer(int status) {
+  char name[WORK_FILE_NAME_SIZE] = "";
+  work_file_name(name);
+  show_message(SITE_WORK_TRANSFER, status, name);
+  return status;
+}
+
+}  // namespace
+
+int read_item(const AgingRun* run, int32_t i, AgingItem* item) {
+  int status = sys_request(SYS_READ, static_cast<void*>(item), long{i},
+                           static_cast<int>(sizeof *item), static_cast<int>(run->work));
+  return status == ST_OK ? ST_OK : report_transfer(status);
+}
+
+int write_item(const AgingRun* run, int32_t i, const AgingItem* item) {
+  int status = sys_request(SYS_WRITE, static_cast<const void*>(item), long{i},
+                           static_cast<int>(sizeof *item), static_cast<int>(run->work));
+  return status == ST_OK ? ST_OK : report_transfer(status);
+}

@@ -1,0 +1,45 @@
+// The working state of one aging call and its items in the work file:
+// 26-byte records in the machine's byte order, record 0 blank, items 1 to
+// count in chain order.
+#pragma once
+
+#include <cstdint>
+
+// What the service-charge mode leaves out: types from the mode up to "DOI"
+// are neither matched to credits nor handed out.
+enum : int {
+  AGING_ALL_CHARGES = 3,
+  AGING_WITHOUT_SERVICE = 2,
+};
+
+constexpr int REFERENCE_SIZE = 9;  // 8 characters and a terminator
+
+// Packed to the stored layout; copy members, never take their addresses.
+struct __attribute__((packed)) AgingItem {
+  double amount;
+  int32_t date;
+  int32_t record;  // of the detail file
+  uint8_t type;
+  char reference[REFERENCE_SIZE];
+};
+static_assert(sizeof(AgingItem) == 26);
+
+struct AgingRun {
+  int16_t work = -1;  // handle of the work file
+  int32_t count = 0;  // items in the work file
+  double pool = 0;    // unapplied money
+  double deposits = 0;
+  int mode = AGING_ALL_CHARGES;
+};
+
+// Item i (1 to count) from and to the work file: 0, or the transfer status
+// (shown with the work file's name).
+int read_item(const AgingRun* run, int32_t i, AgingItem* item);
+int write_item(const AgingRun* run, int32_t i, const AgingItem* item);
+
+// Walks the customer's chain, sums deposits and "ROA" payments and writes
+// every other item to the work file. 0; the status of a damaged chain (a
+// positive number, shown), the run holding the items before the damage; or
+// -1 when a work-file write fails.
+int collect_items(AgingRun* run, int customer_handle, int detail_handle, int32_t customer,
+                  int date_field);

@@ -1,0 +1,142 @@
+// start_output, finish_output and close_output: what each device needs
+// before the first line of a report, after its last, and when it is
+// released; and the auxiliary port's on and off sequences.
+#include "runtime/core/context.h"
+#include "runtime/core/format.h"
+#include "runtime/core/messages.h"
+#include "runtime/core/program_start.h"
+#include "runtime/core/status.h"
+#include "runtime/core/sys.h"
+#include "runtime/forms/screen_items.h"
+#include "runtime/report/output.h"
+#include "runtime/report/print.h"
+#include "runtime/report/report_internal.h"
+#include "runtime/screen/header.h"
+#include "runtime/screen/screen.h"
+
+namespace {
+
+constexpr int START_SITE = 78;
+constexpr int OPEN_AT_END = 3;  // exclusive, positioned at the end
+
+void send_station_sequence(int offset) {
+  char sequence[STATION_FIELD_WIDTH + 1];
+  for (int i = 0; i < STATION_FIELD_WIDTH; ++i)
+    sequence[i] = static_cast<char>(station_record[offset + i]);
+  sequence[STATION_FIELD_WIDTH] = 0;
+  print_to_aux(sequence);
+}
+
+void discard_typed_keys() {
+  while (get_key(-1) != 0) get_key(0);
+}
+
+int open_output_file() {
+  int16_t handle = -1;
+  int status = sys_request(SYS_OPEN, output_state.file_name, OPEN_AT_END, &handle);
+  if (status != ST_OK) return show_message(START_SITE, status, output_state.file_name);
+  print_layout.output_handle = handle;
+  return ST_OK;
+}
+
+void close_output_file() {
+  sys_request(SYS_CLOSE, static_cast<int>(print_layout.output_handle));
+  print_layout.output_handle = OUTPUT_NOT_OPEN;
+}
+
+void start_scrolling_screen() {
+  set_attribute(1);
+  clear_screen(STATION_SCROLL_CLEAR, 1);
+  move_cursor(MESSAGE_ROW, 0);
+  --recording_depth;
+  full_screen_mode = 0;
+}
+
+void end_scrolling_screen() {
+  if (print_state.page_line_count != 0) {
+    print_text("\n\nPlease Enter RTN To Continue:");
+    get_key(0);
+    clear_line(MESSAGE_ROW);
+  }
+  ++recording_depth;
+  full_screen_mode = 1;
+  discard_typed_keys();
+}
+
+}  // namespace
+
+void print_to_aux(const char* text) {
+  --recording_depth;
+  print_text("%s", text);
+  ++recording_depth;
+}
+
+void aux_port_on() { send_station_sequence(STATION_AUX_ON); }
+void aux_port_off() { send_station_sequence(STATION_AUX_OFF); }
+
+int start_output() {
+  print_state.pause_on = 1;
+  print_state.bang_count = 0;
+  switch (output_device()) {
+    case DEVICE_AUX:
+      aux_port_on();
+      break;
+    case DEVICE_PRINT_MODE:
+      send_print_mode_start(output_state.print_mode);
+      break;
+    case DEVICE_FILE:
+      if (!output_file_open()) return open_output_file();
+      break;
+    case DEVICE_SCREEN:
+      start_scrolling_screen();
+      break;
+  }
+  return 0;
+}
+
+int finish_output() {
+  switch (output_device()) {
+    case DEVICE_AUX:
+      aux_port_off();
+      break;
+    case DEVICE_FILE:
+      if (output_file_open()) {
+        if (print_state.page_line_count != 0) end_page();
+        close_output_file();
+      }
+      break;
+    case DEVICE_SCREEN:
+      end_scrolling_screen();
+      break;
+  }
+  return 0;
+}
+
+int close_output() {
+  switch (output_device()) {
+    case DEVICE_AUX:
+      if (print_state.page_line_count != 0) {
+        aux_port_on();
+        end_page();
+        aux_port_off();
+      }
+      break;
+    case DEVICE_PRINTER:
+    case DEVICE_PRINT_MODE:
+      if (print_state.page_line_count != 0) end_page();
+      if (output_device() == DEVICE_PRINT_MODE) send_print_mode_end(output_state.print_mode);
+      sys_request(SYS_CLOSE_PRINTER);
+      break;
+    case DEVICE_FILE:
+      if (output_file_open()) close_output_file();
+      if (output_state.aborted || output_state.write_failed)
+        sys_request(SYS_DELETE, output_state.file_name);
+      break;
+    case DEVICE_SCREEN:
+      draw_header(-1);
+      break;
+  }
+  reset_output_state();
+  print_state.page_line_count = 0;
+  return 0;
+}

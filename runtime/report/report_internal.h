@@ -1,0 +1,57 @@
+// Shared by the files of the report output: the prompts of the device
+// dialogue, the output of station sequences to the auxiliary port, the
+// print pause and the layout's item cursor.
+#pragma once
+
+#include "runtime/forms/screen_items.h"
+
+constexpr int PROMPT_ROW = 22;
+constexpr int INVALID_ANSWER_SITE = 69;
+constexpr int INVALID_ANSWER = 62;
+constexpr int ANSWER_SIZE = 81;  // line input's text
+
+// Writes the prompt at (22, 0) on a cleared line in attribute 0 and reads
+// the answer there with line input; the help key shows help topic
+// (0, 0, help_kind, 0) and asks again. 0, or 45 on escape.
+int ask_on_prompt_line(const char* prompt, int column, int flags, int width, char* answer,
+                       int help_kind);
+// A line of text on the prompt line (cleared), attribute 0.
+void tell_on_prompt_line(const char* text);
+
+// Prints a station sequence or a report line to the auxiliary port: the
+// text passes through the terminal, but is not part of the screen's picture.
+void print_to_aux(const char* text);
+void aux_port_on();
+void aux_port_off();
+
+// The print pause: reads the keys typed meanwhile; "!" twice turns it off
+// for the rest of the report, "S" offers Continue, Abort Print and Module
+// Menu (the last two do not return).
+void print_pause();
+
+// The print-layout file of the running program and company opened shared
+// (the company's own, else the standard one): 0 with the handle, or the
+// status of the open. name receives the name tried last.
+int open_layout_file(int16_t* handle, char* name);
+
+// Item cursor over a section of the loaded layout, in memory or read from
+// the file (section-by-section mode). An item read from the file is
+// rearranged into the in-memory form in the cursor's buffer.
+struct ItemCursor {
+  ScreenItem* item;   // current item, null when there is none
+  ScreenItem buffer;  // the record read last from the file
+  int32_t record;     // its record number
+  int section;
+};
+// 0 at the first item of the section; 52 (in memory) or the search result
+// (from the file) when there is none.
+int first_section_item(ItemCursor* cursor, int section);
+// 0 at the next item; 5 when it belongs to another section or the file has
+// no more records; a read status.
+int next_section_item(ItemCursor* cursor);
+// The section's repeat positions (kind 5, line 0) into repeat; 0, or 5 when
+// there are none.
+int section_repeat_positions(int section, ScreenItem* repeat);
+
+// Drops the keys typed so far.
+void discard_typed_keys();

@@ -1,0 +1,6 @@
+// The own request name of a test executable that does not define one: tests
+// link the dispatcher whenever they reach code that can switch programs.
+// Kept alone in its file so that a test defining its own never pulls it in.
+#include "runtime/core/dispatcher.h"
+
+const char own_request_name[] = "VNAR0402.OVR";

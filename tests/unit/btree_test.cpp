@@ -1,0 +1,383 @@
+// The B-tree on real index files through the service layer: search modes,
+// the insert's neighbour shift and split, the delete's successor
+// replacement, borrowing and merging, the damaged flag, inputs that are
+// not a tree, and a model-based run against std::set checked with the
+// tree checker after every step.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <random>
+#include <set>
+#include <string>
+
+#include "runtime/core/messages.h"
+#include "runtime/core/status.h"
+#include "runtime/core/sys.h"
+#include "runtime/data/btree.h"
+#include "runtime/data/btree_check.h"
+#include "tests/support/index_files.h"
+#include "tests/support/stdio_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+constexpr int KEY = 6;  // key bytes; entries are KEY + 4
+
+// Messages go to the captured console and are answered at once.
+struct Tree {
+  StdioCapture console{std::string(4000, '\r')};
+  TempDir dir;
+  std::string path;
+  IndexSpec spec;
+  int handle;
+
+  explicit Tree(IndexSpec s) : path(dir.file("INDEX.DAT")), spec(s) {
+    message_shown = 0;
+    write_index_file(path, spec);
+    handle = open_shared(path);
+  }
+  ~Tree() { sys_request(SYS_CLOSE, handle); }
+
+  int key_length() const { return spec.entry_length - 4; }
+  int insert(const std::string& key, int32_t record = 1) {
+    Bytes e = make_entry(key, key_length(), record);
+    return btree_insert(handle, spec.node_size, e.data(), spec.entry_length);
+  }
+  int remove(const std::string& key, int32_t record = 1) {
+    Bytes e = make_entry(key, key_length(), record);
+    return btree_delete(handle, spec.node_size, e.data(), spec.entry_length);
+  }
+  // find with the key text as the first significant bytes; *found gets the
+  // entry found.
+  int32_t find(const Bytes& key, int significant, int mode, Bytes* found = nullptr) {
+    Bytes buffer = key;
+    buffer.resize(spec.entry_length, 0);
+    int32_t r = btree_find(handle, spec.node_size, buffer.data(), significant, mode);
+    if (found) *found = buffer;
+    return r;
+  }
+  // The console form of a message holds ":<site>/<number>".
+  bool shown(int site, int number) const {
+    std::string mark = ":" + std::to_string(site) + "/" + std::to_string(number) + "-";
+    return console.output().find(mark) != std::string::npos;
+  }
+  std::string shape() const { return tree_shape(path, spec.node_size); }
+  StoredIndexHeader header() const { return read_stored_index_header(path); }
+  void insert_all(const std::string& keys) {
+    for (char c : keys) ASSERT_EQ(insert(std::string(1, c)), ST_OK);
+  }
+  void patch(long offset, const Bytes& bytes) { patch_file(path, offset, bytes); }
+  int problems() {
+    IndexTree tree;
+    EXPECT_EQ(open_tree(&tree, handle, spec.node_size), ST_OK);
+    CheckReport report{nullptr, nullptr, 0};
+    check_index_tree(&tree, &report, nullptr, nullptr);
+    close_tree(&tree);
+    return report.problems;
+  }
+};
+
+// Four entries per node (h = 2), 64-byte nodes.
+IndexSpec small_nodes(int capacity = 40) { return IndexSpec{64, KEY + 4, 4, capacity}; }
+
+TEST(BtreeInsert, FirstEntryOfAnEmptyIndexBecomesARootLeaf) {
+  Tree t(small_nodes());
+  ASSERT_EQ(t.insert("a", 7), ST_OK);
+  StoredIndexHeader h = t.header();
+  EXPECT_EQ(h.root_node, 1);
+  EXPECT_EQ(h.tree_height, 1);
+  EXPECT_EQ(h.nodes_used, 1);
+  EXPECT_EQ(h.next_free_node, 2);
+  EXPECT_EQ(t.shape(), "(a)");
+  StoredNode root = read_stored_node(t.path, 64, 1);
+  EXPECT_EQ(root.pointers, (std::vector<int32_t>{0, 0}));
+}
+
+TEST(BtreeInsert, FiveEntriesWithMaxFourSplitTwoUpTwo) {
+  Tree t(small_nodes());
+  t.insert_all("abcde");
+  EXPECT_EQ(t.shape(), "((a b) c (d e))");
+  StoredIndexHeader h = t.header();
+  EXPECT_EQ(h.tree_height, 2);
+  EXPECT_EQ(h.nodes_used, 3);
+  EXPECT_EQ(t.problems(), 0);
+}
+
+TEST(BtreeInsert, FullLeafShiftsIntoLeftNeighbourWithoutANewNode) {
+  Tree t(small_nodes());
+  t.insert_all("abcdefg");
+  ASSERT_EQ(t.shape(), "((a b) c (d e f g))");
+  ASSERT_EQ(t.insert("h"), ST_OK);
+  EXPECT_EQ(t.shape(), "((a b c) d (e f g h))");
+  EXPECT_EQ(t.header().nodes_used, 3);
+  EXPECT_EQ(t.problems(), 0);
+}
+
+TEST(BtreeInsert, FullLeafWithoutLeftNeighbourShiftsRight) {
+  Tree t(small_nodes());
+  t.insert_all("abcde");
+  ASSERT_EQ(t.insert("a1"), ST_OK);
+  ASSERT_EQ(t.insert("a2"), ST_OK);
+  ASSERT_EQ(t.shape(), "((a a1 a2 b) c (d e))");
+  ASSERT_EQ(t.insert("a3"), ST_OK);
+  EXPECT_EQ(t.shape(), "((a a1 a2 a3) b (c d e))");
+  EXPECT_EQ(t.header().nodes_used, 3);
+}
+
+TEST(BtreeInsert, EntryAlreadyPresentChangesNothing) {
+  Tree t(small_nodes());
+  t.insert_all("abcde");
+  Bytes before = read_file_bytes(t.path);
+  EXPECT_EQ(t.insert("c"), ST_OK);
+  EXPECT_EQ(t.insert("e"), ST_OK);
+  EXPECT_EQ(read_file_bytes(t.path), before);
+}
+
+TEST(BtreeInsert, NoFreeNodeGives31AndMarksTheIndex) {
+  Tree t(small_nodes(1));
+  t.insert_all("abcd");
+  EXPECT_EQ(t.insert("e"), ST_FILE_FULL);
+  EXPECT_TRUE(t.shown(SITE_INDEX_INSERT, ST_FILE_FULL));
+  EXPECT_EQ(t.header().damaged, 'Y');
+  EXPECT_EQ(t.insert("f"), ST_INDEX_DAMAGED);
+}
+
+TEST(BtreeFind, ModesOverEqualKeysOrderedByRecordNumber) {
+  Tree t(small_nodes());
+  for (int32_t r : {9, 4, 7}) ASSERT_EQ(t.insert("ABCDEF", r), ST_OK);
+  for (const char* k : {"ABCDEA", "ABCDEZ", "AAAAAA", "ZZZZZZ"}) ASSERT_EQ(t.insert(k, 1), ST_OK);
+  Bytes key(std::begin("ABCDEF"), std::end("ABCDEF") - 1);
+  Bytes found;
+  EXPECT_EQ(t.find(key, KEY, FIND_EQUAL, &found), 4);
+  EXPECT_EQ(found, make_entry("ABCDEF", KEY, 4));
+  EXPECT_EQ(t.find(found, KEY + 4, FIND_NEXT, &found), 7);
+  EXPECT_EQ(t.find(found, KEY + 4, FIND_NEXT, &found), 9);
+  EXPECT_EQ(t.find(found, KEY + 4, FIND_NEXT, &found), 1);
+  EXPECT_EQ(found, make_entry("ABCDEZ", KEY, 1));
+  EXPECT_EQ(t.find(make_entry("ABCDEF", KEY, 9), KEY + 4, FIND_PREVIOUS, &found), 7);
+  EXPECT_EQ(t.find(make_entry("AAAAAA", KEY, 1), KEY + 4, FIND_PREVIOUS), -ST_KEY_NOT_FOUND);
+  EXPECT_EQ(t.find(make_entry("ZZZZZZ", KEY, 1), KEY + 4, FIND_NEXT), -ST_KEY_NOT_FOUND);
+  // A prefix: the lowest entry that starts with it; none gives -33.
+  EXPECT_EQ(t.find(Bytes{'A', 'B', 'C'}, 3, FIND_EQUAL), 1);
+  EXPECT_EQ(t.find(Bytes{'A', 'B', 'X'}, 3, FIND_EQUAL), -ST_KEY_NOT_FOUND);
+}
+
+TEST(BtreeFind, EmptyIndexGivesMinus33AndDamagedMinus32) {
+  Tree t(small_nodes());
+  EXPECT_EQ(t.find(Bytes{'a'}, 1, FIND_EQUAL), -ST_KEY_NOT_FOUND);
+  t.insert_all("abc");
+  t.patch(28, Bytes{'Y'});
+  EXPECT_EQ(t.find(Bytes{'a'}, 1, FIND_EQUAL), -ST_INDEX_DAMAGED);
+  EXPECT_EQ(t.insert("d"), ST_INDEX_DAMAGED);
+  EXPECT_EQ(t.remove("a"), ST_INDEX_DAMAGED);
+  EXPECT_EQ(t.shape(), "(a b c)");
+}
+
+TEST(BtreeFind, RebuildingIndexRefusesSearchesButTakesUpdates) {
+  Tree t(small_nodes());
+  t.insert_all("abc");
+  t.patch(28, Bytes{INDEX_REBUILDING});
+  EXPECT_EQ(t.find(Bytes{'a'}, 1, FIND_EQUAL), -ST_INDEX_DAMAGED);
+  EXPECT_EQ(t.insert("d"), ST_OK);
+  EXPECT_EQ(t.remove("a"), ST_OK);
+  EXPECT_EQ(t.remove("x"), ST_OK);  // not reached by the rebuild yet
+  EXPECT_EQ(t.shape(), "(b c d)");
+  EXPECT_EQ(t.header().damaged, INDEX_REBUILDING);
+}
+
+TEST(BtreeDelete, LastEntryLeavesAnEmptyTreeAndAFreeNode) {
+  Tree t(small_nodes());
+  t.insert_all("ab");
+  ASSERT_EQ(t.remove("a"), ST_OK);
+  ASSERT_EQ(t.remove("b"), ST_OK);
+  StoredIndexHeader h = t.header();
+  EXPECT_EQ(h.root_node, 0);
+  EXPECT_EQ(h.tree_height, 0);
+  EXPECT_EQ(h.nodes_used, 0);
+  EXPECT_EQ(h.next_free_node, 1);
+  EXPECT_TRUE(read_stored_node(t.path, 64, 1).free);
+  EXPECT_EQ(t.remove("b"), ST_KEY_NOT_FOUND);
+  EXPECT_EQ(t.header().damaged, 'N');
+}
+
+TEST(BtreeDelete, MissingEntryGives33WithoutMarking) {
+  Tree t(small_nodes());
+  t.insert_all("abcde");
+  EXPECT_EQ(t.remove("c", 2), ST_KEY_NOT_FOUND);
+  EXPECT_EQ(t.remove("x"), ST_KEY_NOT_FOUND);
+  EXPECT_FALSE(message_shown);
+  EXPECT_EQ(t.header().damaged, 'N');
+  EXPECT_EQ(t.shape(), "((a b) c (d e))");
+}
+
+// Each case builds a tree from `build` (and removes `drop`), then deletes
+// `key`, and expects `shape` and the number of nodes in use.
+struct DeleteCase {
+  const char* name;
+  const char* build;
+  const char* drop;
+  const char* key;
+  const char* shape;
+  int nodes_used;
+};
+
+class BtreeDeleteCases : public ::testing::TestWithParam<DeleteCase> {};
+
+TEST_P(BtreeDeleteCases, Rebalances) {
+  const DeleteCase& c = GetParam();
+  Tree t(small_nodes());
+  t.insert_all(c.build);
+  for (const char* d = c.drop; *d; ++d) ASSERT_EQ(t.remove(std::string(1, *d)), ST_OK);
+  ASSERT_EQ(t.remove(c.key), ST_OK);
+  EXPECT_EQ(t.shape(), c.shape);
+  EXPECT_EQ(t.header().nodes_used, c.nodes_used);
+  EXPECT_EQ(t.problems(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, BtreeDeleteCases,
+    ::testing::Values(
+        // ((a b c) d (e f g)): d is replaced by its successor e.
+        DeleteCase{"SuccessorReplacesInnerEntry", "abcdefgh", "h", "d", "((a b c) e (f g))", 3},
+        // ((a b c) d (e f)) less d: the successor's leaf borrows from the left.
+        DeleteCase{"SuccessorLeafBorrowsLeft", "abcdefgh", "hg", "d", "((a b) c (e f))", 3},
+        // ((a b) c (d e f)) less a: borrows d through the parent.
+        DeleteCase{"BorrowFromRight", "abcdef", "", "a", "((b c) d (e f))", 3},
+        // ((a b c) d (e f)) less f: borrows c through the parent.
+        DeleteCase{"BorrowFromLeft", "abcdefgh", "hg", "f", "((a b) c (d e))", 3},
+        // ((a b) c (d e)) less c: successor d, then the leaf merges left
+        // and the root gives way.
+        DeleteCase{"MergeIntoLeftShrinksTree", "abcde", "", "c", "(a b d e)", 1},
+        // ((a b) c (d e)) less a: merges with the right neighbour.
+        DeleteCase{"MergeWithRightShrinksTree", "abcde", "", "a", "(b c d e)", 1}),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+// Damage planted in the stored tree: every call returns, updates give 32
+// (or a file status) and set the damaged flag, searches give a negative
+// status. ("abcdefghijklm" with max 4 is three levels deep.)
+struct Damage {
+  const char* name;
+  long offset;  // in units of bytes of the file
+  Bytes bytes;
+};
+
+class BtreeDamage : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(BtreeDamage, RefusedWithoutCrashOrLoop) {
+  const Damage& d = GetParam();
+  Tree t(small_nodes());
+  t.insert_all("abcdefghijklmnopq");
+  t.patch(d.offset, d.bytes);
+  int32_t found = t.find(Bytes{'q'}, 1, FIND_EQUAL);
+  EXPECT_TRUE(found < 0 || found == 1);
+  int inserted = t.insert("r");
+  int removed = t.remove("q");
+  EXPECT_TRUE(inserted != ST_OK || removed != ST_OK || t.problems() > 0) << d.name;
+  if (inserted != ST_OK || (removed != ST_OK && removed != ST_KEY_NOT_FOUND)) {
+    EXPECT_EQ(t.header().damaged, 'Y');
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planted, BtreeDamage,
+    ::testing::Values(
+        Damage{"RootBeyondCapacity", 16, be32_bytes(1000)},
+        Damage{"RootNegative", 16, be32_bytes(-5)},
+        Damage{"HeightAboveMaxHeight", 20, Bytes{0, 11}},
+        Damage{"EntryLengthTooLong", 22, Bytes{0x7F, 0}},
+        Damage{"MaxEntriesBelowFour", 24, Bytes{0, 2}},
+        Damage{"MaxEntriesBeyondNode", 24, Bytes{0, 200}},
+        Damage{"NodesUsedAboveCapacity", 4, be32_bytes(99)},
+        Damage{"CountAboveMax", 64 * 1, Bytes{0, 9}},
+        Damage{"FreedNodeInTree", 64 * 2, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        Damage{"PointerCycleToItself", 64 * 3 + 2, be32_bytes(3)},
+        Damage{"PointerOutOfRange", 64 * 3 + 2, be32_bytes(77)}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(BtreeDamage, TruncatedFileGivesShortReadAndMarks) {
+  Tree t(small_nodes());
+  t.insert_all("abcdefghijklmnopq");
+  StoredIndexHeader h = t.header();
+  ASSERT_EQ(truncate(t.path.c_str(), 64L * h.root_node), 0);
+  EXPECT_EQ(t.find(Bytes{'a'}, 1, FIND_EQUAL), -ST_SHORT);
+  EXPECT_EQ(t.insert("r"), ST_SHORT);
+  EXPECT_EQ(t.header().damaged, 'Y');
+}
+
+TEST(BtreeDamage, EntryLengthDifferentFromTheHeaderIsRefused) {
+  Tree t(small_nodes());
+  Bytes e = make_entry("a", KEY + 2, 1);
+  EXPECT_EQ(btree_insert(t.handle, 64, e.data(), KEY + 6), ST_INDEX_DAMAGED);
+  EXPECT_EQ(t.header().damaged, 'Y');
+}
+
+// The model: a std::set of the same entries. After every step the checker
+// finds no problem and walks exactly the set's entries in order, and a
+// search of a random key agrees with the set.
+struct ModelRun {
+  IndexSpec spec;
+  int steps;
+  int key_space;
+};
+
+void collect(void* context, const uint8_t* entry, int length) {
+  static_cast<std::vector<Bytes>*>(context)->emplace_back(entry, entry + length);
+}
+
+void run_model(const ModelRun& m, unsigned seed) {
+  Tree t(m.spec);
+  std::set<Bytes> model;
+  std::mt19937 random(seed);
+  int key_length = m.spec.entry_length - 4;
+  int deepest = 0;
+  for (int step = 0; step < m.steps; ++step) {
+    int k = static_cast<int>(random() % m.key_space);
+    char key[16];
+    std::snprintf(key, sizeof key, "%05d", k);
+    Bytes entry = make_entry(key, key_length, 1 + static_cast<int32_t>(random() % 3));
+    // Inserts outweigh deletes in the first half, deletes in the second.
+    bool insert = (random() % 100) < (step < m.steps / 2 ? 65u : 35u);
+    if (insert) {
+      ASSERT_EQ(btree_insert(t.handle, m.spec.node_size, entry.data(), m.spec.entry_length), 0);
+      model.insert(entry);
+    } else {
+      int expected = model.erase(entry) ? ST_OK : ST_KEY_NOT_FOUND;
+      ASSERT_EQ(btree_delete(t.handle, m.spec.node_size, entry.data(), m.spec.entry_length),
+                expected);
+    }
+    IndexTree tree;
+    ASSERT_EQ(open_tree(&tree, t.handle, m.spec.node_size), ST_OK);
+    std::vector<Bytes> walked;
+    std::vector<std::string> texts;
+    CheckReport report{[](void* c, const char* text) {
+                         static_cast<std::vector<std::string>*>(c)->push_back(text);
+                       },
+                       &texts, 0};
+    check_index_tree(&tree, &report, collect, &walked);
+    close_tree(&tree);
+    deepest = std::max(deepest, int{tree.header.tree_height});
+    ASSERT_EQ(report.problems, 0) << "step " << step << ": " << texts[0];
+    ASSERT_EQ(walked, std::vector<Bytes>(model.begin(), model.end())) << "step " << step;
+
+    Bytes probe = make_entry(key, key_length, 0);
+    auto expect = model.lower_bound(probe);
+    Bytes found;
+    int32_t r = t.find(probe, key_length, FIND_EQUAL, &found);
+    if (expect != model.end() && std::equal(probe.begin(), probe.begin() + key_length, expect->begin()))
+      ASSERT_EQ(found, *expect) << "step " << step;
+    else
+      ASSERT_EQ(r, -ST_KEY_NOT_FOUND) << "step " << step;
+  }
+  EXPECT_GE(deepest, m.spec.max_entries == 4 ? 4 : 2);
+}
+
+TEST(BtreeModel, SmallNodesDeepTree) { run_model(ModelRun{small_nodes(400), 3000, 400}, 1); }
+
+TEST(BtreeModel, RealisticNodes) {
+  // 512-byte nodes of 31 entries of 12 bytes.
+  run_model(ModelRun{IndexSpec{512, 12, 31, 200}, 3000, 2000}, 2);
+}
+
+}  // namespace

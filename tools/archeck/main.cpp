@@ -1,0 +1,123 @@
+// archeck [--rebuild] [--application CODE] DIRECTORY COMPANY
+//
+// Checks every data file of the company in the installation DIRECTORY (the
+// AUSER directory, holding the path table and the dictionary) against its
+// header, and every index against its data file and the tree rules. Prints
+// a summary line per file and one line per problem; exits 0 when nothing
+// is wrong, 1 when something is, 2 when the installation cannot be read.
+// With --rebuild, every index found wrong is rebuilt from its data file and
+// the company is checked again.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "runtime/core/dispatcher.h"
+#include "runtime/core/messages.h"
+#include "tools/archeck/archeck.h"
+
+// open_company_files can leave for the main menu through the dispatcher,
+// which names the executable it runs in.
+const char own_request_name[] = "VNAR0402.OVR";
+
+namespace {
+
+struct Options {
+  int rebuild = 0;
+  std::string application = "VNAR";
+  std::string directory;
+  std::string company;
+};
+
+int usage() {
+  std::fprintf(stderr, "usage: archeck [--rebuild] [--application CODE] DIRECTORY COMPANY\n");
+  return EXIT_USAGE;
+}
+
+void print_all(const Problems& lines, const char* indent) {
+  for (const std::string& line : lines) std::printf("%s%s\n", indent, line.c_str());
+}
+
+// Checks one dictionary file (with its indexes, for a data file) and, when
+// asked, rebuilds its wrong indexes and checks again. The problems left.
+int check_file(const DictionaryFile& file, const std::vector<DictionaryFile>& all,
+               const Options& o) {
+  FileGroup group{};
+  std::string why;
+  if (open_group(file, all, o.application.c_str(), o.company.c_str(), &group, &why) != 0) {
+    std::printf("  %s\n", why.c_str());
+    return 1;
+  }
+  Problems summary, problems;
+  int wrong[KEY_TABLE_SIZE] = {};
+  check_group(&group, &summary, &problems, wrong);
+  print_all(summary, "");
+  print_all(problems, "  ");
+  int rebuilt = 0;
+  for (int k = 0; o.rebuild && k < group.key_count; ++k) {
+    if (!wrong[k] || group.indexes[k] < 0) continue;
+    if (rebuild_index(&group, k, &why) == 0) {
+      std::printf("%s: rebuilt from %s\n", group.index_names[k].c_str(), group.data_name.c_str());
+      rebuilt = 1;
+    } else {
+      std::printf("  %s: not rebuilt: %s\n", group.index_names[k].c_str(), why.c_str());
+    }
+  }
+  if (rebuilt) {
+    summary.clear();
+    problems.clear();
+    check_group(&group, &summary, &problems, wrong);
+    std::printf("%s checked again:\n", group.data_name.c_str());
+    print_all(problems, "  ");
+  }
+  close_group(&group);
+  return static_cast<int>(problems.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  std::vector<std::string> names;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rebuild") == 0) {
+      o.rebuild = 1;
+    } else if (std::strcmp(argv[i], "--application") == 0 && i + 1 < argc) {
+      o.application = argv[++i];
+    } else if (argv[i][0] == '-') {
+      return usage();
+    } else {
+      names.push_back(argv[i]);
+    }
+  }
+  if (names.size() != 2 || o.application.size() != 4 || names[1].size() != 2) return usage();
+  o.directory = names[0];
+  if (o.directory.back() != '/') o.directory += '/';
+  o.company = names[1];
+  setenv("AUSER", o.directory.c_str(), 1);
+  message_shown = 1;  // failures are reported here, never on a message line
+
+  std::vector<DictionaryFile> files;
+  int status = list_dictionary_files(o.application.c_str(), o.company.c_str(), &files);
+  if (status != 0) {
+    std::printf("the dictionary of %s%s cannot be read (status %d)\n", o.application.c_str(),
+                o.company.c_str(), status);
+    return EXIT_USAGE;
+  }
+  std::set<int> indexes;
+  for (const DictionaryFile& f : files)
+    for (int k = 0; f.kind == 'M' && k < KEY_TABLE_SIZE; ++k) {
+      if (f.keys[k].index_file == 0 || f.keys[k].index_file == 0xFF) break;
+      indexes.insert(f.keys[k].index_file);
+    }
+  int problems = 0;
+  for (const DictionaryFile& f : files)
+    if (!indexes.count(f.number)) problems += check_file(f, files, o);
+  if (problems == 0) {
+    std::printf("no problems found\n");
+    return EXIT_CLEAN;
+  }
+  std::printf("%d problem%s found\n", problems, problems == 1 ? "" : "s");
+  return EXIT_PROBLEMS;
+}
