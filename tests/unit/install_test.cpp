@@ -211,7 +211,8 @@ TEST_F(Installer, StationAndPrinterRecordsReadBackThroughProgramStart) {
   ProcessResult r = compile("stations", dir.file("AUSER/UTCONFIG.DAT"), {write("src/stations.yaml", STATIONS)});
   ASSERT_EQ(r.exit_status, 0) << r.err;
   std::string file = read_whole_file(dir.file("AUSER/UTCONFIG.DAT"));
-  ASSERT_EQ(file.size(), 36u * STATION_RECORD_SIZE);  // records 0 to 32, printers 0 to 2
+  // Records 0 to 32, printers 0 to 99, then the one preset.
+  ASSERT_EQ(file.size(), 134u * STATION_RECORD_SIZE);
 
   StdioCapture io("");
   ASSERT_EQ(load_station_config(), 0);
@@ -245,6 +246,13 @@ TEST_F(Installer, StationAndPrinterRecordsReadBackThroughProgramStart) {
   EXPECT_EQ(text_at(printer, PRINTER_START_SEQUENCES + 9 * PRINT_SEQUENCE_WIDTH), "\x1bW1");
   EXPECT_EQ(text_at(printer, PRINTER_END_SEQUENCES + 9 * PRINT_SEQUENCE_WIDTH), "\x1bW0");
   EXPECT_EQ(record_at(file, STATION_RECORD_SIZE, 34), std::string(STATION_RECORD_SIZE, '\0'));  // printer 1
+
+  // The preset: the station's terminal fields under the preset's name.
+  std::string preset = record_at(file, STATION_RECORD_SIZE, FIRST_PRESET_RECORD);
+  EXPECT_EQ(text_at(preset, 0), "ansi");
+  const size_t terminal_fields = STATION_WORK_DATE - int{STATION_NAME_WIDTH};
+  EXPECT_EQ(preset.substr(STATION_NAME_WIDTH, terminal_fields), record.substr(STATION_NAME_WIDTH, terminal_fields));
+  EXPECT_EQ(text_at(preset, STATION_WORK_DATE), "");
 }
 
 TEST_F(Installer, PathsApplicationTableAndCompanyReadBack) {
@@ -423,6 +431,9 @@ TEST_F(Installer, DeliveredSourcesMakeACompleteInstallation) {
     EXPECT_EQ(text_at(record, STATION_KEYS), "\x80\x48");
   }
   EXPECT_EQ(text_at(record_at(config, STATION_RECORD_SIZE, 34), PRINTER_START_SEQUENCES), "\x0f");
+  ASSERT_EQ(config.size(), (FIRST_PRESET_RECORD + 2u) * STATION_RECORD_SIZE);
+  EXPECT_EQ(text_at(record_at(config, STATION_RECORD_SIZE, FIRST_PRESET_RECORD), 0), "PC colour console");
+  EXPECT_EQ(text_at(record_at(config, STATION_RECORD_SIZE, FIRST_PRESET_RECORD + 1), 0), "ANSI terminal");
 
   // Every message the system shows has its own text.
   const int numbers[] = {1,  2,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 21, 25, 26, 31, 32, 33, 34,
@@ -462,7 +473,9 @@ TEST_F(Installer, TerminalPresetOfTheDeliveredSources) {
   stations.replace(preset, std::strlen("preset: colour-console"), "preset: ansi-terminal");
   ProcessResult r = compile("stations", dir.file("AUSER/UTCONFIG.DAT"), {write("src/stations.yaml", stations)});
   ASSERT_EQ(r.exit_status, 0) << r.err;
-  std::string record = record_at(read_whole_file(dir.file("AUSER/UTCONFIG.DAT")), STATION_RECORD_SIZE, 1);
+  std::string file = read_whole_file(dir.file("AUSER/UTCONFIG.DAT"));
+  std::string record = record_at(file, STATION_RECORD_SIZE, 1);
+  EXPECT_EQ(record.substr(STATION_NAME_WIDTH), record_at(file, STATION_RECORD_SIZE, FIRST_PRESET_RECORD + 1).substr(STATION_NAME_WIDTH));
   EXPECT_EQ(byte_at(record, STATION_DISPLAY_MODE), 0u);
   EXPECT_EQ(text_at(record, STATION_ATTRIBUTES), "\x1b[0m");
   EXPECT_EQ(record.substr(STATION_FRAME_VERTICAL, 6), "|-++++");

@@ -9,7 +9,7 @@
 #include "tools/arinstall/image.h"
 #include "tools/arinstall/source.h"
 
-// "UTCONFIG.DAT": station and printer records.
+// "UTCONFIG.DAT": station, printer and station-preset records.
 int compile_stations(const Source& source, Bytes* image);
 
 // "UTAPPLTB.DAT": the company selected per application and station.

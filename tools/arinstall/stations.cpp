@@ -1,12 +1,14 @@
 // Station and printer configuration "UTCONFIG.DAT": 810-byte records,
-// record s + 1 station s (0 to 31), record 33 + p printer p; record 0 is
-// not used. A station's terminal fields come from a named preset, and the
-// station's own entry may override any of them. Stations without an entry
-// are written as "UNDEFINED", which sends their users to the utility
-// program that defines stations.
+// record s + 1 station s (0 to 31), record 33 + p printer p (0 to 99), and
+// from record 133 the presets, in the order written, as station records
+// named after the preset; record 0 is not used. A station's terminal fields
+// come from a preset, and the station's own entry may override any of
+// them. Stations without an entry are written as "UNDEFINED", which sends
+// their users to the station definition, where they choose a preset.
+#include <algorithm>
 #include <cstring>
-#include <map>
 
+#include "programs/util02/station_file.h"
 #include "runtime/core/context.h"
 #include "runtime/core/program_start.h"
 #include "runtime/screen/key_table.h"
@@ -18,7 +20,7 @@ namespace {
 
 constexpr int STATION_COUNT = 32;
 constexpr int FIRST_PRINTER_RECORD = 33;
-constexpr int MAX_PRINTER = 99;
+constexpr int MAX_PRINTER = FIRST_PRESET_RECORD - FIRST_PRINTER_RECORD - 1;
 constexpr int ATTRIBUTE_COUNT = 7;
 
 #define TERMINAL_KEYS "display_mode", "clear_screen", "attributes", "aux_on", "aux_off", \
@@ -194,24 +196,43 @@ int check_terminal_mode(const Source& source, const YAML::Node& node, const Byte
   return status;
 }
 
-int read_presets(const Source& source, const YAML::Node& node, std::map<std::string, Bytes>* presets) {
+// A station's name: shown, within its field, and marking a station that is
+// set up (neither blanks nor UNDEFINED).
+int check_station_name(const Source& source, const YAML::Node& node, const std::string& name) {
+  if (name.find_first_not_of(' ') == std::string::npos || name == "UNDEFINED")
+    return fail(source, node, "a station needs a name other than blanks or UNDEFINED");
+  return fits_field(source, node, "name", name, STATION_NAME_WIDTH);
+}
+
+struct Preset {
+  std::string key;
+  Bytes record;
+};
+
+int read_presets(const Source& source, const YAML::Node& node, std::vector<Preset>* presets) {
   if (!node.IsDefined()) return 0;
   if (!node.IsMap()) return fail(source, node, "presets must be a mapping of preset names");
+  if (node.size() > MAX_PRESETS)
+    return fail(source, node, "the station definition offers at most " + std::to_string(MAX_PRESETS) + " presets");
   int status = 0;
   for (const auto& pair : node) {
     Bytes record(STATION_RECORD_SIZE, 0);
-    if (check_map(source, pair.second, "preset", {TERMINAL_KEYS}) != 0 ||
-        put_terminal_fields(source, pair.second, record) != 0) {
+    std::string name;
+    if (check_map(source, pair.second, "preset", {"name", TERMINAL_KEYS}) != 0 ||
+        display_member(source, pair.second, "name", pair.first.Scalar(), &name) != 0 ||
+        check_station_name(source, pair.second, name) != 0 || put_terminal_fields(source, pair.second, record) != 0 ||
+        check_terminal_mode(source, pair.second, record) != 0) {
       status = 1;
       continue;
     }
-    (*presets)[pair.first.Scalar()] = record;
+    put_bytes(record, STATION_NAME, name);
+    presets->push_back({pair.first.Scalar(), record});
   }
   return status;
 }
 
-int put_station(const Source& source, const YAML::Node& entry,
-                const std::map<std::string, Bytes>& presets, std::vector<Bytes>* records,
+int put_station(const Source& source, const YAML::Node& entry, const std::vector<Preset>& presets,
+                std::vector<Bytes>* records,
                 std::vector<int>* defined_at) {
   if (check_map(source, entry, "station", {"stations", "name", "preset", "work_date", TERMINAL_KEYS}) != 0)
     return 1;
@@ -227,17 +248,16 @@ int put_station(const Source& source, const YAML::Node& entry,
   if (status != 0) return 1;
   Bytes record(STATION_RECORD_SIZE, 0);
   if (!preset.empty()) {
-    auto found = presets.find(preset);
+    auto found = std::find_if(presets.begin(), presets.end(), [&](const Preset& p) { return p.key == preset; });
     if (found == presets.end()) return fail(source, member(entry, "preset"), "no preset named '" + preset + "'");
-    record = found->second;
+    record = found->record;
   }
   status |= put_terminal_fields(source, entry, record);
-  if (name.find_first_not_of(' ') == std::string::npos || name == "UNDEFINED")
-    status |= fail(source, entry, "a station needs a name other than blanks or UNDEFINED");
-  status |= fits_field(source, entry, "name", name, STATION_NAME_WIDTH);
+  status |= check_station_name(source, entry, name);
   status |= check_work_date(source, member(entry, "work_date"), date);
   status |= check_terminal_mode(source, entry, record);
   if (status != 0) return 1;
+  std::memset(record.data() + STATION_NAME, 0, STATION_NAME_WIDTH);
   put_bytes(record, STATION_NAME, name);
   put_bytes(record, STATION_WORK_DATE, date);
   for (long s : numbers) {
@@ -301,7 +321,7 @@ int put_printer(const Source& source, const YAML::Node& entry, std::vector<Bytes
 
 int compile_stations(const Source& source, Bytes* image) {
   const YAML::Node& root = source.root;
-  std::map<std::string, Bytes> presets;
+  std::vector<Preset> presets;
   if (check_map(source, root, "the station file", {"presets", "stations", "printers"}) != 0 ||
       read_presets(source, member(root, "presets"), &presets) != 0)
     return 1;
@@ -317,6 +337,8 @@ int compile_stations(const Source& source, Bytes* image) {
   if (records.size() <= FIRST_PRINTER_RECORD || records[FIRST_PRINTER_RECORD].empty())
     status |= fail(source, printers, "printer 0, the stations' default printer, is not defined");
   if (status != 0) return 1;
+  records.resize(FIRST_PRESET_RECORD);
+  for (const Preset& preset : presets) records.push_back(preset.record);
   for (size_t r = 0; r < records.size(); ++r) {
     if (records[r].empty()) records[r].assign(STATION_RECORD_SIZE, 0);
     if (r >= 1 && r <= STATION_COUNT && defined_at[r - 1] == 0) put_bytes(records[r], STATION_NAME, "UNDEFINED");
