@@ -146,8 +146,8 @@ TEST_F(Menus, UndefinedStationIsDefinedAndThenReachesThePrograms) {
   start_module_menu(screen, UNDEFINED_STATION);
   ASSERT_TRUE(at_menu(screen, DEFINITION, DEFINITION_PROMPT)) << screen.screen_text();
   EXPECT_TRUE(screen.wait_for_row(1, "Console:05")) << screen.screen_text();
-  EXPECT_TRUE(screen.wait_for_row(5, "1 colour-console")) << screen.screen_text();
-  EXPECT_TRUE(screen.wait_for_row(6, "2 ansi-terminal")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(5, "1 PC colour console")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(6, "2 ANSI terminal")) << screen.screen_text();
   define(screen, "2", "Back office", "06/15/95");
   ASSERT_TRUE(at_menu(screen, MODULE_MENU, MODULE_PROMPT)) << screen.screen_text();
   EXPECT_TRUE(screen.wait_for_row(0, "06/15/95")) << screen.screen_text();
@@ -218,7 +218,7 @@ TEST_F(Menus, StationDefinitionHoldsTheConfigurationOnlyWhileItWrites) {
   start_module_menu(during_entry, STATION);
   EXPECT_TRUE(at_menu(during_entry, MODULE_MENU, MODULE_PROMPT)) << during_entry.screen_text();
 
-  int fd = open(dir.file("AUSER/UTCONFIG.DAT").c_str(), O_RDWR);
+  int fd = open(dir.file("AUSER/UTCONFIG.DAT").c_str(), O_RDWR | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   struct flock lock {};
   lock.l_type = F_WRLCK;
