@@ -195,6 +195,9 @@ class Installer : public testing::Test {
     write("tree/paths.yaml", PATHS);
     write("tree/messages.yaml", MESSAGES);
     write("tree/companies/VNAR01.yaml", COMPANY);
+    std::string second = COMPANY;
+    second.replace(second.find("\"01\""), 4, "\"02\"");
+    write("tree/companies/VNAR02.yaml", second);
     write("tree/dictionary/VNAR.yaml", example_dictionary());
     return dir.file("tree");
   }
@@ -755,9 +758,12 @@ TEST_F(Installer, FailedBuildLeavesTheInstallationAsItWas) {
     if (entry.is_regular_file()) before.push_back({entry.path().string(), read_whole_file(entry.path().string())});
   write("tree/messages.yaml", "messages:\n  3: {text: \"Changed.\"}\n");
   write("tree/paths.yaml", "paths:\n  1: APROGS/\n  2: DATA/\n");  // the work path 3 is gone
+  write("tree/applications.yaml", "applications:\n  - {application: VNAR, company: \"03\"}\n");
   ProcessResult r = tool({"build", tree, target, "--empty-data"});
   EXPECT_EQ(r.exit_status, 1);
-  EXPECT_NE(r.err.find(tree + "/dictionary/VNAR.yaml:1: path 3 is not in the path table"), std::string::npos) << r.err;
+  EXPECT_TRUE(reported(r.err, tree + "/dictionary/VNAR.yaml", 1, "path 3 is not in the path table")) << r.err;
+  EXPECT_TRUE(reported(r.err, tree + "/applications.yaml", 1, "company 03 of VNAR, selected at station 0, has no source"))
+      << r.err;
   size_t files = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(target)) files += entry.is_regular_file();
   EXPECT_EQ(files, before.size());

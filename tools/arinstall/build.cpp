@@ -6,6 +6,7 @@
 #include <map>
 
 #include "runtime/core/context.h"
+#include "runtime/core/program_start.h"
 #include "tools/arinstall/compilers.h"
 #include "tools/arinstall/diagnostics.h"
 #include "tools/arinstall/dictionary.h"
@@ -92,6 +93,28 @@ struct Installation {
   std::vector<std::string> directories;
 };
 
+// Every company that the application table selects for an application with
+// company files (their codes begin with the product letter V) has its
+// company source.
+int check_selected_companies(const Source& source, const Bytes& table, const std::vector<std::string>& companies) {
+  constexpr size_t RECORD = APPLICATION_RECORD_SIZE;
+  constexpr size_t FIRST_COMPANY = 27;
+  constexpr int STATIONS = 32;
+  int status = 0;
+  for (size_t at = RECORD; at + RECORD <= table.size(); at += RECORD) {
+    std::string application(reinterpret_cast<const char*>(table.data() + at), 4);
+    if (application[0] != 'V') continue;
+    for (int s = 0; s < STATIONS; ++s) {
+      std::string company(reinterpret_cast<const char*>(table.data() + at + FIRST_COMPANY + 3 * s), 2);
+      if (std::find(companies.begin(), companies.end(), application + company) != companies.end()) continue;
+      status |= fail(source, source.root, "company " + company + " of " + application + ", selected at station " +
+                                              std::to_string(s) + ", has no source in companies/");
+      break;
+    }
+  }
+  return status;
+}
+
 std::string with_slash(const std::string& directory) {
   return directory.empty() || directory.back() == '/' ? directory : directory + "/";
 }
@@ -117,8 +140,9 @@ int compile_tree(const std::string& tree, const std::string& root, bool empty_da
   std::vector<std::string> paths;
   status |= compile_stations(fixed[0], &image);
   out->files.push_back({user + "UTCONFIG.DAT", image});
-  status |= compile_applications(fixed[1], &image);
-  out->files.push_back({user + "UTAPPLTB.DAT", image});
+  Bytes application_table;
+  status |= compile_applications(fixed[1], &application_table);
+  out->files.push_back({user + "UTAPPLTB.DAT", application_table});
   status |= compile_paths(fixed[2], &image, &paths);
   out->files.push_back({user + "UTPATHTB.DAT", image});
   status |= compile_messages(fixed[3], &image);
@@ -161,6 +185,7 @@ int compile_tree(const std::string& tree, const std::string& root, bool empty_da
     out->files.push_back({files + name + "HELP.DAT", image});
   }
 
+  std::vector<std::string> companies;
   for (const Source& source : company_sources) {
     std::string application, company;
     if (compile_company(source, &image, &application, &company) != 0) {
@@ -168,6 +193,7 @@ int compile_tree(const std::string& tree, const std::string& root, bool empty_da
       continue;
     }
     out->files.push_back({user + application + company + "DS.DAT", image});
+    companies.push_back(application + company);
     for (int n = 0; n < COMPANY_RECORD_SIZE; ++n) {
       int path = image[COMPANY_RECORD_SIZE + n];
       if (path != 0 && !path_defined(path)) {
@@ -185,7 +211,7 @@ int compile_tree(const std::string& tree, const std::string& root, bool empty_da
     out->files.push_back({user + application + company + "FR.DAT", dictionary_image(*dictionary)});
     if (empty_data && status == 0) empty_data_files(*dictionary, company, paths, root, &out->files);
   }
-  return status;
+  return status | check_selected_companies(fixed[1], application_table, companies);
 }
 
 }  // namespace

@@ -33,8 +33,11 @@ int put_addresses(const Source& source, const YAML::Node& node, Bytes& record) {
   int status = 0;
   for (size_t k = 0; k < node.size(); ++k) {
     std::string line;
-    status |= read_scalar(source, node[k], "address line", &line) ||
-              put_text(source, node[k], "an address line", line, TEXT_SIZE, record,
+    if (read_scalar(source, node[k], "address line", &line) != 0) {
+      status = 1;
+      continue;
+    }
+    status |= put_text(source, node[k], "an address line", line, TEXT_SIZE, record,
                        ADDRESS + TEXT_SIZE * static_cast<int>(k));
   }
   return status;

@@ -2,12 +2,10 @@
 #include "tools/arinstall/dictionary.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "runtime/data/btree.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/record_file.h"
-#include "tools/arinstall/diagnostics.h"
 #include "tools/arinstall/encoding.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <map>
 #include <tuple>
 
-#include "tools/arinstall/diagnostics.h"
 #include "tools/arinstall/encoding.h"
 #include "tools/arinstall/fields.h"
 #include "tools/arinstall/footprint.h"
@@ -149,7 +148,7 @@ int read_layout_section(const Source& source, const YAML::Node& node, Layout* la
     return fail(source, node, "section " + std::to_string(number) + " is given twice");
   seen->push_back(static_cast<int>(number));
   std::vector<PaintRun> runs;
-  PaintForm form{placeholders, TEXT_SIZE, 1, 1, 255};
+  PaintForm form{placeholders, TEXT_SIZE, 1, 1, 255, "line"};
   if (read_painting(source, member(node, "paint"), YAML::Node(YAML::NodeType::Undefined), form, &runs) != 0) return 1;
   long painted = 0;
   for (const PaintRun& run : runs) painted = std::max<long>(painted, run.row);

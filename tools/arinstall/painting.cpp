@@ -35,18 +35,18 @@ int read_rows(const Source& source, const YAML::Node& node, const PaintForm& for
     bool numbered = bar != std::string::npos && bar > 0 && bar <= 3;
     for (size_t k = 0; numbered && k < bar; ++k) numbered = std::isdigit(static_cast<unsigned char>(row_text[k])) != 0;
     if (!numbered) {
-      status |= fail_at(source, line, std::string(what) + " lines are written NN|text, the row number first");
+      status |= fail_at(source, line, std::string(what) + " lines are written NN|text, the " + form.row_word + " number first");
       continue;
     }
     int row = std::stoi(row_text.substr(0, bar));
     if (row < form.lowest_row || row > form.highest_row) {
-      status |= fail_at(source, line, "row " + std::to_string(row) + " lies outside " + std::to_string(form.lowest_row) +
-                                          " to " + std::to_string(form.highest_row));
+      status |= fail_at(source, line, std::string(form.row_word) + " " + std::to_string(row) + " lies outside " +
+                                          std::to_string(form.lowest_row) + " to " + std::to_string(form.highest_row));
       continue;
     }
     if (seen.count(row) != 0) {
-      status |= fail_at(source, line, "row " + std::to_string(row) + " is already written at line " +
-                                          std::to_string(seen[row]));
+      status |= fail_at(source, line, std::string(form.row_word) + " " + std::to_string(row) +
+                                          " is already written at line " + std::to_string(seen[row]));
       continue;
     }
     seen[row] = line;
@@ -127,7 +127,7 @@ int apply_styles(const Source& source, const std::vector<PaintedRow>& marks, std
       for (PaintRun& run : *runs)
         if (run.kind != PAINT_PLACE && run.row == mark.row && run.column == column) marked = &run;
       if (marked == nullptr) {
-        status |= fail_at(source, mark.line, "the style mark at row " + std::to_string(mark.row) + " column " +
+        status |= fail_at(source, mark.line, "the style mark at " + std::string(form.row_word) + " " + std::to_string(mark.row) + " column " +
                                                  std::to_string(column) + " is not under the first character of a text");
         continue;
       }

@@ -34,6 +34,7 @@ struct PaintForm {
   int first_column;    // column of the first character after the bar
   int lowest_row;
   int highest_row;
+  const char* row_word;  // "row" or "line", in messages
 };
 
 // The runs of a painting in reading order (rows as written, left to right).

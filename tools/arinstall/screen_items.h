@@ -1,6 +1,6 @@
-// Items of a screen format as the compiler builds them: the 36-byte record
-// of Part of the forms engine, bytes 8 to 35 kind-specific; the disk record
-// puts program, 0, section, kind, row and column in bytes 0 to 5.
+// Items of a screen format as the compiler builds them: the forms engine's
+// 36-byte item record, bytes 8 to 35 kind-specific; the disk record puts
+// program, 0, section, kind, row and column in bytes 0 to 5.
 #pragma once
 
 #include <string>

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <map>
 
-#include "tools/arinstall/diagnostics.h"
 #include "tools/arinstall/encoding.h"
 #include "tools/arinstall/formats.h"
 #include "tools/arinstall/painting.h"
@@ -280,7 +279,7 @@ int read_section(const Source& source, const YAML::Node& node, Program* program,
     if (other.number == section.number)
       return fail(source, node, "section " + std::to_string(number) + " is already given at line " + std::to_string(other.line));
   std::vector<PaintRun> runs;
-  PaintForm form{placeholders, TEXT_SIZE, 0, 0, LAST_ROW};
+  PaintForm form{placeholders, TEXT_SIZE, 0, 0, LAST_ROW, "row"};
   int status = read_painting(source, member(node, "paint"), member(node, "styles"), form, &runs);
   if (status != 0) return 1;
   add_paint_items(runs, &section);
