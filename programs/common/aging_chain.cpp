@@ -10,28 +10,18 @@
 #include "programs/common/aging_amounts.h"
 #include "programs/common/aging_items.h"
 #include "programs/common/ar_codes.h"
+#include "programs/common/chain_walk.h"
+#include "programs/common/field_copy.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/dictionary.h"
-#include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
 namespace {
 
 constexpr int SITE_FREE_RECORD = 160;
 constexpr int SITE_CHAIN_LOOP = 161;
-constexpr int FIELD_VALUE_SIZE = 256;  // any field: 255 bytes and a terminator
 constexpr int32_t WHOLE_CHAIN = INT32_MAX;
-
-// A field of the current record into value (size bytes), through a buffer
-// that holds any field, so that a dictionary with other lengths cannot
-// overrun the caller's variable.
-int take_field(int field, int handle, void* value, size_t size) {
-  uint8_t buffer[FIELD_VALUE_SIZE] = {};
-  int status = get_field(2, field, buffer, handle);
-  if (status == ST_OK) std::memcpy(value, buffer, size);
-  return status;
-}
 
 // Reads a record of a chain after checking that it is in use: 0, or the
 // status shown (34 for a record number that is free or beyond the file).
@@ -50,11 +40,11 @@ int take_item(int32_t record, int handle, int date_field, AgingItem* item, int32
   double amount = 0;
   uint8_t type = 0;
   char reference[REFERENCE_SIZE] = {};
-  int status = take_field(ITEM_NEXT, handle, next, sizeof *next);
-  if (status == ST_OK) status = take_field(date_field, handle, &date, sizeof date);
-  if (status == ST_OK) status = take_field(ITEM_REFERENCE, handle, reference, REFERENCE_SIZE - 1);
-  if (status == ST_OK) status = take_field(ITEM_TYPE, handle, &type, sizeof type);
-  if (status == ST_OK) status = take_field(ITEM_OPEN_AMOUNT, handle, &amount, sizeof amount);
+  int status = copy_field(2, ITEM_NEXT, handle, next, sizeof *next);
+  if (status == ST_OK) status = copy_field(2, date_field, handle, &date, sizeof date);
+  if (status == ST_OK) status = copy_field(2, ITEM_REFERENCE, handle, reference, REFERENCE_SIZE - 1);
+  if (status == ST_OK) status = copy_field(2, ITEM_TYPE, handle, &type, sizeof type);
+  if (status == ST_OK) status = copy_field(2, ITEM_OPEN_AMOUNT, handle, &amount, sizeof amount);
   item->amount = amount;
   item->date = date;
   item->record = record;
@@ -77,25 +67,7 @@ int collect(AgingRun* run, const AgingItem* item) {
   return ST_OK;
 }
 
-// Brent's checkpoint: the loop's length when record is the checkpoint,
-// else 0.
-struct LoopCheck {
-  int32_t checkpoint = 0;  // never a record of a chain
-  int64_t distance = 1;
-  int64_t steps = 0;
-};
-
-int32_t loop_length(LoopCheck* check, int32_t record) {
-  if (record == check->checkpoint) return static_cast<int32_t>(check->steps + 1);
-  if (++check->steps == check->distance) {
-    check->checkpoint = record;
-    check->distance *= 2;
-    check->steps = 0;
-  }
-  return 0;
-}
-
-struct ChainWalk {
+struct AgingWalk {
   int32_t walked = 0;  // records collected
   int32_t loop = 0;    // length of the loop found, 0 for none
 };
@@ -104,7 +76,7 @@ struct ChainWalk {
 // end or the limit; the status of damage (shown); -1 for a work-file
 // failure.
 int walk_chain(AgingRun* run, int32_t first, int handle, int date_field, int32_t limit,
-               ChainWalk* walk) {
+               AgingWalk* walk) {
   LoopCheck check;
   for (int32_t record = first; record != 0 && walk->walked < limit; ++walk->walked) {
     walk->loop = loop_length(&check, record);
@@ -124,7 +96,7 @@ int walk_chain(AgingRun* run, int32_t first, int handle, int date_field, int32_t
 int32_t link_after(int32_t record, int handle) {
   int32_t next = 0;
   if (read_chain_record(record, handle) != ST_OK) return 0;
-  if (take_field(ITEM_NEXT, handle, &next, sizeof next) != ST_OK) return 0;
+  if (copy_field(2, ITEM_NEXT, handle, &next, sizeof next) != ST_OK) return 0;
   return next;
 }
 
@@ -132,7 +104,7 @@ int32_t link_after(int32_t record, int handle) {
 // repeated record: a walker that starts loop records ahead meets the other
 // at the first record of the loop. Bounded by the records walked before
 // (the chain may change meanwhile); 0 when the chain cannot be followed.
-int32_t records_before_repeat(int32_t first, const ChainWalk* walk, int handle) {
+int32_t records_before_repeat(int32_t first, const AgingWalk* walk, int handle) {
   int32_t ahead = first;
   for (int32_t k = 0; k < walk->loop && ahead != 0; ++k) ahead = link_after(ahead, handle);
   int32_t behind = first;
@@ -152,15 +124,15 @@ int collect_items(AgingRun* run, int customer_handle, int detail_handle, int32_t
   int32_t first = 0;
   int status = read_chain_record(customer, customer_handle);
   if (status == ST_OK)
-    status = take_field(CUSTOMER_FIRST_ITEM, customer_handle, &first, sizeof first);
+    status = copy_field(2, CUSTOMER_FIRST_ITEM, customer_handle, &first, sizeof first);
   if (status != ST_OK) return status;
-  ChainWalk walk;
+  AgingWalk walk;
   status = walk_chain(run, first, detail_handle, date_field, WHOLE_CHAIN, &walk);
   if (walk.loop == 0) return status;
   int32_t distinct = records_before_repeat(first, &walk, detail_handle);
   run->count = 0;
   run->pool = 0;
   run->deposits = 0;
-  ChainWalk again;
+  AgingWalk again;
   return walk_chain(run, first, detail_handle, date_field, distinct, &again) < 0 ? -1 : status;
 }

@@ -11,27 +11,64 @@ constexpr char AR_APPLICATION[] = "VNAR";
 enum : int {
   AR_CUSTOMER_FILE = 1,
   AR_CUSTOMER_BY_NUMBER = 2,  // index of file 01 by customer number
+  AR_CUSTOMER_BY_NAME = 3,    // the other customer indexes: name,
+  AR_CUSTOMER_BY_PHONE = 4,   // telephone (field 25),
+  AR_CUSTOMER_BY_POSTAL = 5,  // postal code (field 26)
   AR_DETAIL_FILE = 6,
+  AR_ITEM_LINE_FILE = 7,
+  AR_BUDGET_FILE = 8,
   AR_TRANSACTION_FILE = 16,
   AR_TRANSACTION_BY_TYPE = 19,  // index of file 16, transaction type first
 };
 
 // Customer file 01, record type 2.
 enum : int {
-  CUSTOMER_NUMBER = 18,      // text of 6 characters
-  CUSTOMER_FIRST_ITEM = 52,  // 32-bit record number in file 06; 0 = none
+  CUSTOMER_NUMBER = 18,         // text of 6 characters
+  CUSTOMER_NAME = 19,           // text of 30 characters
+  CUSTOMER_PHONE = 25,          // text of 16 characters
+  CUSTOMER_POSTAL_CODE = 26,    // text of 8 characters
+  CUSTOMER_AGED_BALANCE = 47,   // double
+  CUSTOMER_FIRST_BUDGET = 50,   // 32-bit record number in file 08; 0 = none
+  CUSTOMER_FIRST_ITEM = 52,     // 32-bit record number in file 06; 0 = none
+  CUSTOMER_OPEN_ORDERS = 64,    // double
+  CUSTOMER_SERVICE_CHARGES = 65,  // double
+};
+
+// A/R detail file 06, record type 1 (the control record): the aging limits
+// L1 to L4 in days (16-bit).
+enum : int {
+  CONTROL_AGING_LIMIT_1 = 65,
 };
 constexpr int CUSTOMER_NUMBER_LENGTH = 6;
 
 // A/R detail file 06, record type 2.
 enum : int {
+  ITEM_FIRST_LINE = 52,     // 32-bit record number in file 07; 0 = none
   ITEM_NEXT = 70,           // 32-bit record number of the next item; 0 ends
   ITEM_REFERENCE = 72,      // text of at most 8 characters
   ITEM_INVOICE_DATE = 73,   // 32-bit day numbers
   ITEM_DISCOUNT_DATE = 74,
   ITEM_DUE_DATE = 75,
   ITEM_TYPE = 76,           // 8-bit transaction type
+  ITEM_CODE = 77,           // 8-bit payment method of a payment (0 for charges)
+  ITEM_AMOUNT = 78,         // double
   ITEM_OPEN_AMOUNT = 79,    // double
+};
+
+// Item lines file 07, record type 2.
+enum : int {
+  LINE_NEXT = 70,    // 32-bit record number of the next line; 0 ends
+  LINE_AMOUNT = 78,  // double
+  LINE_COST = 84,    // double
+  LINE_CLASS = 87,   // 8-bit: 0 payment, 1 to 8 TxNR ... Disc (7 a tax line)
+  LINE_CODE = 88,    // 8-bit: payment method (class 0) or tax code (class 7)
+};
+
+// Budget records file 08, record type 2.
+enum : int {
+  BUDGET_NEXT = 70,    // 32-bit record number of the next record; 0 ends
+  BUDGET_AMOUNT = 79,  // double
+  BUDGET_COUNTS = 85,  // one character: "Y" = counts in the budget balance
 };
 
 // Customer file 01, record type 1 (the control record): the customer

@@ -193,7 +193,8 @@ int replace_by_successor(IndexTree* tree, DeleteBuffers* b, const PathStep* path
 }  // namespace
 
 int btree_delete_open(IndexTree* tree, const uint8_t* entry) {
-  if (tree->header.tree_height == 0) return ST_KEY_NOT_FOUND;
+  int not_found = tree->header.damaged == INDEX_REBUILDING ? ST_OK : ST_KEY_NOT_FOUND;
+  if (tree->header.tree_height == 0) return not_found;
   PathStep path[MAX_TREE_LEVELS + 1];
   uint8_t* block = node_buffers(tree, 4, SITE_INDEX_DELETE);
   int size = node_buffer_size(tree);
@@ -203,7 +204,10 @@ int btree_delete_open(IndexTree* tree, const uint8_t* entry) {
   int status = descend_for_delete(tree, entry, path, b.node, &match_level, &match_position);
   int level = tree->header.tree_height;
   int position = match_position;
-  if (status == ST_OK && match_level == 0) status = ST_KEY_NOT_FOUND;
+  if (status == ST_OK && match_level == 0) {
+    mem_free(block);
+    return not_found;
+  }
   if (status == ST_OK && match_level < level)
     status = replace_by_successor(tree, &b, path, match_level, match_position, &position);
   Removal removal{level, position, status != ST_OK, status};

@@ -16,6 +16,7 @@ int check_update(IndexTree* tree, int entry_length);
 int finish_update(IndexTree* tree, int status, int site);
 
 // Insert (an entry already present changes nothing) and delete (33 when
-// the entry is not in the tree) on an open, checked tree.
+// the entry is not in the tree, 0 while the index is being rebuilt) on an
+// open, checked tree.
 int btree_insert_open(IndexTree* tree, const uint8_t* entry);
 int btree_delete_open(IndexTree* tree, const uint8_t* entry);

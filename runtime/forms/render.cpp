@@ -14,9 +14,9 @@
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
-#include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/forms/formats.h"
+#include "runtime/forms/open_files.h"
 #include "runtime/forms/render.h"
 #include "runtime/forms/values.h"
 #include "runtime/screen/screen.h"
@@ -189,13 +189,7 @@ void format_value(const ScreenItem* item, int letter, int mode, const FieldValue
 
 int field_file_handle(const ScreenItem* item) {
   const uint8_t* bytes = item_bytes(item);
-  for (int handle = 0; handle < FILE_SLOT_COUNT; ++handle) {
-    const FileSlot* slot = file_slot(handle);
-    if (slot && slot->file_number == bytes[FIELD_FILE] &&
-        std::memcmp(slot->application, bytes + FIELD_APPLICATION, 4) == 0)
-      return handle;
-  }
-  return -1;
+  return open_file_handle(bytes + FIELD_APPLICATION, bytes[FIELD_FILE]);
 }
 
 int render_item(ScreenItem* item, int row, int column) {

@@ -41,8 +41,8 @@ int find_layout_title(int16_t handle, int number) {
   if (read_header(&header, handle) != ST_OK) return 0;
   const uint8_t key[LIST_KEY_SIZE] = {program_number, static_cast<uint8_t>(number), 0};
   uint8_t record[ITEM_SIZE];
-  if (search_first_record(1, header.highest_used, key, LIST_KEY_SIZE, record, ITEM_SIZE, 0, handle, CHOICE_SITE,
-                          0) <= 0)
+  if (search_first_record(1, header.highest_used, key, LIST_KEY_SIZE, record, ITEM_SIZE, 0, handle,
+                          CHOICE_SITE, 0) <= 0)
     return 0;
   std::memcpy(listed_title, record + LAYOUT_TITLE, LAYOUT_TITLE_SIZE);
   listed_title[LAYOUT_TITLE_SIZE] = 0;

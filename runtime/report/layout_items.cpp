@@ -18,7 +18,9 @@ constexpr int ITEM_SITE = 66;
 constexpr int NO_SECTION = 42;
 constexpr int NOT_IN_MEMORY = 52;
 
-int reading_by_section() { return !layout_holds(print_layout.items) && layout_holds(print_layout.value_list); }
+int reading_by_section() {
+  return !layout_holds(print_layout.items) && layout_holds(print_layout.value_list);
+}
 
 void key_of(uint8_t* key, int section, int kind) {
   key[LAYOUT_PROGRAM] = program_number;
@@ -33,7 +35,8 @@ void key_of(uint8_t* key, int section, int kind) {
 // of another program or layout gets section END_SECTION.
 void rearrange(ScreenItem* item) {
   uint8_t* bytes = item_bytes(item);
-  int ours = bytes[LAYOUT_PROGRAM] == program_number && bytes[LAYOUT_NUMBER] == print_state.layout_number;
+  int ours =
+      bytes[LAYOUT_PROGRAM] == program_number && bytes[LAYOUT_NUMBER] == print_state.layout_number;
   uint8_t section = ours ? bytes[LAYOUT_SECTION] : END_SECTION;
   uint8_t line = bytes[LAYOUT_LINE];
   uint8_t kind = bytes[LAYOUT_KIND];
@@ -47,8 +50,8 @@ void rearrange(ScreenItem* item) {
 
 int read_item(ItemCursor* cursor, int32_t record) {
   if (record > print_layout.record_count) return ST_SHORT;
-  int status = sys_request(SYS_READ, static_cast<void*>(&cursor->buffer), static_cast<long>(record), ITEM_SIZE,
-                           static_cast<int>(print_layout.handle));
+  int status = sys_request(SYS_READ, static_cast<void*>(&cursor->buffer), static_cast<long>(record),
+                           ITEM_SIZE, static_cast<int>(print_layout.handle));
   if (status != ST_OK) return show_message(ITEM_SITE, status, "");
   cursor->record = record;
   rearrange(&cursor->buffer);
@@ -66,8 +69,9 @@ int first_section_item(ItemCursor* cursor, int section) {
   }
   uint8_t key[LAYOUT_KEY_SIZE];
   key_of(key, section, ITEM_HEADER);
-  int32_t found = search_records(1, print_layout.record_count, key, LAYOUT_KEY_SIZE, &cursor->buffer, ITEM_SIZE,
-                                 0, print_layout.handle, ITEM_SITE, NO_SECTION);
+  int32_t found =
+      search_records(1, print_layout.record_count, key, LAYOUT_KEY_SIZE, &cursor->buffer, ITEM_SIZE,
+                     0, print_layout.handle, ITEM_SITE, NO_SECTION);
   if (found <= 0) return found == 0 ? NO_SECTION : -found;
   cursor->record = found;
   rearrange(&cursor->buffer);
@@ -93,7 +97,8 @@ int next_section_item(ItemCursor* cursor) {
 int section_repeat_positions(int section, ScreenItem* repeat) {
   if (!reading_by_section()) {
     ItemCursor cursor;
-    for (int status = first_section_item(&cursor, section); status == ST_OK; status = next_section_item(&cursor)) {
+    for (int status = first_section_item(&cursor, section); status == ST_OK;
+         status = next_section_item(&cursor)) {
       if (cursor.item->kind == ITEM_REPEAT && cursor.item->row == 0) {
         *repeat = *cursor.item;
         return ST_OK;
@@ -103,8 +108,8 @@ int section_repeat_positions(int section, ScreenItem* repeat) {
   }
   uint8_t key[LAYOUT_KEY_SIZE];
   key_of(key, section, ITEM_REPEAT);
-  int32_t found = search_first_record(1, print_layout.record_count, key, LAYOUT_KEY_SIZE, repeat, ITEM_SIZE, 0,
-                                      print_layout.handle, ITEM_SITE, 0);
+  int32_t found = search_first_record(1, print_layout.record_count, key, LAYOUT_KEY_SIZE, repeat,
+                                      ITEM_SIZE, 0, print_layout.handle, ITEM_SITE, 0);
   if (found <= 0) return ST_SHORT;
   rearrange(repeat);
   return ST_OK;

@@ -19,9 +19,9 @@ namespace {
 
 constexpr int OPEN_SITE = 62;
 constexpr int NOT_IN_FILE = 55;
-constexpr int SPARE_RECORDS = 2;   // the end marker and one more
-constexpr int SPARE_ENTRIES = 2;   // the list's end and one more
-constexpr int MAP_SIZE = 256;      // value numbers above 255 share entry 255
+constexpr int SPARE_RECORDS = 2;  // the end marker and one more
+constexpr int SPARE_ENTRIES = 2;  // the list's end and one more
+constexpr int MAP_SIZE = 256;     // value numbers above 255 share entry 255
 
 // Value number -> slot within the current section.
 struct SlotMap {
@@ -47,15 +47,16 @@ int slot_for(SlotMap* map, int section, int number, int* first) {
   int index = number > MAP_SIZE - 1 ? MAP_SIZE - 1 : number;
   *first = map->slot[index] < 0;
   if (*first) {
-    int slot = map->next_slot < print_layout.value_slots ? map->next_slot++
-                                                         : print_layout.value_slots - 1;
+    int slot =
+        map->next_slot < print_layout.value_slots ? map->next_slot++ : print_layout.value_slots - 1;
     map->slot[index] = static_cast<int16_t>(slot);
   }
   return map->slot[index];
 }
 
 int belongs_to_layout(const uint8_t* record) {
-  return record[LAYOUT_PROGRAM] == program_number && record[LAYOUT_NUMBER] == print_state.layout_number;
+  return record[LAYOUT_PROGRAM] == program_number &&
+         record[LAYOUT_NUMBER] == print_state.layout_number;
 }
 
 int fail(int status) {
@@ -90,7 +91,8 @@ void arrange_items(ScreenItem* items, int count) {
 
 int load_into_memory(ScreenItem* items, int32_t header_record, int count, int16_t handle) {
   print_layout.items = items;
-  int status = sys_request(SYS_SEEK, static_cast<int>(handle), static_cast<long>(header_record) * ITEM_SIZE);
+  int status =
+      sys_request(SYS_SEEK, static_cast<int>(handle), static_cast<long>(header_record) * ITEM_SIZE);
   if (status == ST_OK)
     status = sys_request(SYS_READ, static_cast<void*>(items), -1L, count * ITEM_SIZE,
                          static_cast<int>(handle));
@@ -141,8 +143,8 @@ int prepare_by_section(int32_t header_record, int value_fields, int16_t handle) 
     if (!belongs_to_layout(record)) break;
     if (record[LAYOUT_KIND] != ITEM_FIELD || record[FIELD_SOURCE] != 'V') continue;
     int first;
-    int slot = slot_for(&map, record[LAYOUT_SECTION], static_cast<uint16_t>(load_be16(record + FIELD_NUMBER)),
-                        &first);
+    int slot = slot_for(&map, record[LAYOUT_SECTION],
+                        static_cast<uint16_t>(load_be16(record + FIELD_NUMBER)), &first);
     if (first && entries < capacity - 1) add_list_entry(&list[entries++], record, slot);
   }
   std::memset(&list[entries], 0xFF, sizeof(ValueListEntry));
@@ -171,7 +173,8 @@ int open_print_layout() {
   }
 
   uint8_t first[ITEM_SIZE];
-  const uint8_t key[LAYOUT_KEY_SIZE] = {program_number, static_cast<uint8_t>(print_state.layout_number), 0, 0, 0};
+  const uint8_t key[LAYOUT_KEY_SIZE] = {program_number,
+                                        static_cast<uint8_t>(print_state.layout_number), 0, 0, 0};
   int32_t found = search_records(1, header.highest_used, key, LAYOUT_KEY_SIZE, first, ITEM_SIZE, 0,
                                  handle, OPEN_SITE, NOT_IN_FILE);
   // Not found has been reported as 55, a read failure as its status.

@@ -30,8 +30,8 @@ struct OutputState {
   int16_t print_mode;      // with 'C': 0 compressed, 1..9 numbered modes
   int16_t printer_number;  // 0..printer count, or DEFAULT_PRINTER
   char file_name[OUTPUT_NAME_SIZE];
-  uint8_t write_failed;    // a line could not be written to the file
-  uint8_t aborted;         // the print pause abandoned the report
+  uint8_t write_failed;  // a line could not be written to the file
+  uint8_t aborted;       // the print pause abandoned the report
 };
 
 extern OutputState output_state;

@@ -21,7 +21,8 @@ constexpr int OPEN_AT_END = 3;  // exclusive, positioned at the end
 
 void send_station_sequence(int offset) {
   char sequence[STATION_FIELD_WIDTH + 1];
-  for (int i = 0; i < STATION_FIELD_WIDTH; ++i) sequence[i] = static_cast<char>(station_record[offset + i]);
+  for (int i = 0; i < STATION_FIELD_WIDTH; ++i)
+    sequence[i] = static_cast<char>(station_record[offset + i]);
   sequence[STATION_FIELD_WIDTH] = 0;
   print_to_aux(sequence);
 }

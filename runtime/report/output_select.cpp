@@ -146,8 +146,9 @@ int select_file() {
 int select_output_device() {
   char answer[ANSWER_SIZE] = "P";
   for (;;) {
-    if (ask_on_prompt_line("Select- Screen,Printer,Compressed,Aux Port,File,Mode   (S,P,C,A,F,Mode(0-9))",
-                           53, ANSWER_FLAGS, 1, answer, 'P') == RC_BACK) {
+    if (ask_on_prompt_line(
+            "Select- Screen,Printer,Compressed,Aux Port,File,Mode   (S,P,C,A,F,Mode(0-9))", 53,
+            ANSWER_FLAGS, 1, answer, 'P') == RC_BACK) {
       use_attribute(0);
       clear_line(PROMPT_ROW);
       print_layout.output_device = DEVICE_NONE;

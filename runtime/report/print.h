@@ -23,15 +23,15 @@ enum : int {
   LAYOUT_COLUMN = 5,
   LAYOUT_KEY_SIZE = 5,
   // layout header (section 0, line 0, kind 0)
-  LAYOUT_RECORD_COUNT = 8,   // big-endian, header included
-  LAYOUT_VALUE_COUNT = 10,   // big-endian
+  LAYOUT_RECORD_COUNT = 8,  // big-endian, header included
+  LAYOUT_VALUE_COUNT = 10,  // big-endian
   LAYOUT_PAGE_LENGTH = 13,
   LAYOUT_LINE_WIDTH = 14,
-  LAYOUT_TITLE = 15,         // up to 16 characters, zero-terminated
+  LAYOUT_TITLE = 15,  // up to 16 characters, zero-terminated
   LAYOUT_TITLE_SIZE = 16,
   LAYOUT_BOTTOM_LINES = 31,
   // section header (line 0, kind 0)
-  SECTION_TYPE = 12,         // 'N' lines one after another, 'R' side by side
+  SECTION_TYPE = 12,  // 'N' lines one after another, 'R' side by side
   SECTION_HEIGHT = 13,
   // repeat positions (line 0, kind 5)
   REPEAT_ACROSS = 8,
@@ -39,7 +39,7 @@ enum : int {
 };
 
 struct PrintState {
-  int16_t layout_number;    // chosen layout, 0 = none
+  int16_t layout_number;  // chosen layout, 0 = none
   uint8_t page_length;
   uint8_t line_width;
   uint8_t bottom_lines;
@@ -54,9 +54,13 @@ struct PrintState {
 extern PrintState print_state;
 
 // Asks for a layout of the running program from the paged list (screen
-// section 2) with the number entered in screen section 3. position is the
-// list position, -1 before the first call. 0 with print_state.layout_number
-// set, or 45 on escape.
+// section 2) with the number entered in screen section 3; an answer
+// starting with "R" shows the next page. position is the list position
+// (the last layout number listed, 0 after the list's end), -1 before the
+// first call. 0 with print_state.layout_number set, or 45 on escape.
+// The program's screen format provides: section 2, a repeated section with
+// one row per listed layout, value 1 the number (16-bit, 'I') and value 2
+// the title ('T', 16 characters); section 3, value 1 the answer ('T').
 int choose_print_layout(int16_t* position);
 
 // Loads the chosen layout. 0, a message result (site 62), or a negated

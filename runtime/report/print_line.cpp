@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "runtime/core/format.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/forms/screen_items.h"

@@ -30,7 +30,8 @@ constexpr int HANDLE_COUNT = 20;
   if (std::strcmp(application_code, "UTIL") != 0) delete_work_file();
   if (choice == 'M') switch_program("P00");
   char request[16];
-  format_text(request, "P%s%02d", static_cast<const char*>(application_code), static_cast<int>(program_number));
+  format_text(request, "P%s%02d", static_cast<const char*>(application_code),
+              static_cast<int>(program_number));
   switch_program(request);
 }
 
@@ -51,7 +52,8 @@ void resume_output() {
 void stop_and_choose() {
   suspend_output();
   for (;;) {
-    print_text("\rSelect- Continue,Abort Print,Module Menu:%c\b", static_cast<int>(station_record[STATION_FILL_CHAR]));
+    print_text("\rSelect- Continue,Abort Print,Module Menu:%c\b",
+               static_cast<int>(station_record[STATION_FILL_CHAR]));
     int key = get_key(0);
     if (key == 'a' || key == 'A') abandon_report('A');
     if (key == 'm' || key == 'M') abandon_report('M');

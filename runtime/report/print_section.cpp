@@ -25,7 +25,9 @@ int find_header(ItemCursor* cursor, int section) {
   return cursor->item->kind == ITEM_HEADER && cursor->item->row == 0;
 }
 
-void blank_line() { format_text(print_state.line, "%*s", static_cast<int>(print_state.line_width), ""); }
+void blank_line() {
+  format_text(print_state.line, "%*s", static_cast<int>(print_state.line_width), "");
+}
 
 // Copies up to count characters of text to column (from 1) of the line,
 // never past the line width; the character after them stays as it was.
@@ -63,8 +65,7 @@ void render_at(ScreenItem* item, int offset, int mode) {
     }
     case ITEM_FIELD:
       if (render_item(item, value_mode(mode), value_mode(mode)) != ST_OK) break;
-      put_in_line(column, scratch_text,
-                  text_length(scratch_text, bytes[FIELD_WIDTH]));
+      put_in_line(column, scratch_text, text_length(scratch_text, bytes[FIELD_WIDTH]));
       break;
     default:
       break;
@@ -74,8 +75,10 @@ void render_at(ScreenItem* item, int offset, int mode) {
 // Renders the items of one line of the section at a column offset.
 void render_line(int section, int line, int offset, int mode) {
   ItemCursor cursor;
-  for (int status = first_section_item(&cursor, section); status == ST_OK; status = next_section_item(&cursor))
-    if (cursor.item->row == line && cursor.item->kind != ITEM_HEADER && cursor.item->kind != ITEM_REPEAT)
+  for (int status = first_section_item(&cursor, section); status == ST_OK;
+       status = next_section_item(&cursor))
+    if (cursor.item->row == line && cursor.item->kind != ITEM_HEADER &&
+        cursor.item->kind != ITEM_REPEAT)
       render_at(cursor.item, offset, mode);
 }
 

@@ -55,7 +55,8 @@ std::string layout_text(int section, int line, int column, const std::string& te
 }
 
 std::string layout_rule(int section, int line, int column, int last_column, char character) {
-  return as_layout_record(line_item(0, section, line, column, line, last_column, std::string(1, character)));
+  return as_layout_record(
+      line_item(0, section, line, column, line, last_column, std::string(1, character)));
 }
 
 std::string layout_field(int section, int line, int column, const LayoutField& field) {
@@ -81,8 +82,11 @@ std::string write_layout_file(const std::string& path, const std::vector<PrintLa
   std::vector<std::string> records;
   for (const PrintLayout& layout : layouts) {
     int values = layout.value_count;
-    if (values < 0) values = static_cast<int>(std::count_if(layout.records.begin(), layout.records.end(), is_value_field));
-    std::vector<std::string> own = {layout_header(layout, static_cast<int>(layout.records.size()) + 1, values)};
+    if (values < 0)
+      values = static_cast<int>(
+          std::count_if(layout.records.begin(), layout.records.end(), is_value_field));
+    std::vector<std::string> own = {
+        layout_header(layout, static_cast<int>(layout.records.size()) + 1, values)};
     own.insert(own.end(), layout.records.begin(), layout.records.end());
     for (std::string& r : own) {
       r[0] = byte(layout.program);
@@ -90,7 +94,8 @@ std::string write_layout_file(const std::string& path, const std::vector<PrintLa
     }
     records.insert(records.end(), own.begin(), own.end());
   }
-  std::stable_sort(records.begin(), records.end(),
-                   [](const std::string& a, const std::string& b) { return a.compare(0, 5, b, 0, 5) < 0; });
+  std::stable_sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
+    return a.compare(0, 5, b, 0, 5) < 0;
+  });
   return write_record_file(path, RECORD, records);
 }

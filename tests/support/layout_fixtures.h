@@ -17,12 +17,12 @@ std::string layout_text(int section, int line, int column, const std::string& te
 std::string layout_rule(int section, int line, int column, int last_column, char character);
 
 struct LayoutField {
-  int number = 1;      // value number (source 'V')
+  int number = 1;  // value number (source 'V')
   int width = 8;
   char type = 'T';
   int decimals = 0;
   char rounding = 'N';
-  char style = ' ';    // the print letter's style: 'D', 'F', 'Z' or plain
+  char style = ' ';  // the print letter's style: 'D', 'F', 'Z' or plain
   char source = 'V';
 };
 std::string layout_field(int section, int line, int column, const LayoutField& field);

@@ -26,8 +26,10 @@ std::string message(const std::string& text) {
 std::string printer_record(int printer) {
   std::string r(STATION_RECORD_SIZE, '\0');
   for (int m = 0; m < 10; ++m) {
-    r.replace(25 + 15 * static_cast<size_t>(m), 15, fixed(ReportSetup::end_sequence(printer, m), 15));
-    r.replace(175 + 15 * static_cast<size_t>(m), 15, fixed(ReportSetup::start_sequence(printer, m), 15));
+    r.replace(25 + 15 * static_cast<size_t>(m), 15,
+              fixed(ReportSetup::end_sequence(printer, m), 15));
+    r.replace(175 + 15 * static_cast<size_t>(m), 15,
+              fixed(ReportSetup::start_sequence(printer, m), 15));
   }
   return r;
 }
@@ -50,7 +52,9 @@ std::string ReportSetup::end_sequence(int printer, int mode) {
   return "<E" + std::to_string(printer) + "." + std::to_string(mode) + ">";
 }
 
-std::string ReportSetup::spool(const std::string& device) const { return dir.file("print/" + device + ".TXT"); }
+std::string ReportSetup::spool(const std::string& device) const {
+  return dir.file("print/" + device + ".TXT");
+}
 
 ReportSetup::ReportSetup(int printer_count) {
   setenv("AUSER", dir.path.c_str(), 1);
@@ -102,7 +106,8 @@ std::string shadow_row(int row) {
 }
 
 bool message_in(const std::string& output, int site, int number) {
-  return output.find(":" + std::to_string(site) + "/" + std::to_string(number) + "E-") != std::string::npos;
+  return output.find(":" + std::to_string(site) + "/" + std::to_string(number) + "E-") !=
+         std::string::npos;
 }
 
 size_t count_of(const std::string& output, const std::string& text) {

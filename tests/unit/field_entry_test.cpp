@@ -183,6 +183,21 @@ TEST_F(FieldEntry, UnacceptableEntriesAreReportedAndTheFieldEnteredAgain) {
   EXPECT_EQ(month, 12);
 }
 
+TEST_F(FieldEntry, AStoringErrorIsReportedAndEndsTheSection) {
+  // The field's data file (file 9) is not open.
+  load({form_header(4, 2, 0, 10, 79),
+        form_field(4, 3, 20, FormField{.number = CUSTOMER_NAME, .source = 'D', .file = 9}),
+        form_field(4, 4, 20, FormField{2})});
+  char second[ENTRY_TEXT_SIZE] = "";
+  bind_item(SCREEN_FORMAT_KIND, 4, 2, second);
+  int16_t position = 0;
+  StdioCapture io("X\r");
+  use_form_screen();
+  EXPECT_EQ(enter_section(4, 1, &position), 12);
+  EXPECT_EQ(count_of(io.output(), message_mark(76, 12)), 1u);
+  EXPECT_EQ(position, 0);
+}
+
 // store_field by type: the text as typed, the status and the value stored.
 struct StoreCase {
   const char* name;

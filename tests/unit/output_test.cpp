@@ -5,8 +5,13 @@
 #include "runtime/report/output.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/context.h"
@@ -16,6 +21,7 @@
 #include "runtime/forms/screen_items.h"
 #include "runtime/report/print.h"
 #include "runtime/screen/screen.h"
+#include "tests/support/process.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
@@ -26,7 +32,8 @@ const char own_request_name[] = "VNAR0402.OVR";
 namespace {
 
 // Runs the dialogue with the keys given; its result.
-int select_with(const std::string& keys, std::string* output = nullptr, std::vector<KeyStep> steps = {}) {
+int select_with(const std::string& keys, std::string* output = nullptr,
+                std::vector<KeyStep> steps = {}) {
   StdioCapture capture(keys, std::move(steps));
   int result = select_output_device();
   if (output) *output = capture.output();
@@ -53,8 +60,8 @@ TEST(OutputSelection, DigitSelectsItsPrintModeOnTheChosenPrinter) {
   finish_output();
   close_output();
   // Without a layout the page ends in a form feed line.
-  EXPECT_EQ(read_whole_file(setup.spool("LPT2")), ReportSetup::start_sequence(2, 7) + "LINE\r\n\f\r\n" +
-                                                      ReportSetup::end_sequence(2, 7));
+  EXPECT_EQ(read_whole_file(setup.spool("LPT2")),
+            ReportSetup::start_sequence(2, 7) + "LINE\r\n\f\r\n" + ReportSetup::end_sequence(2, 7));
   EXPECT_EQ(output_device(), DEVICE_NONE);
 }
 
@@ -90,7 +97,8 @@ TEST(OutputSelection, DefaultPrinterTakesPrinterZerosSequences) {
   close_output();
   // Without a printer opened by the dialogue every write reaches printer 0,
   // the station's default, on its own.
-  EXPECT_EQ(read_whole_file(setup.spool("LPT1")), ReportSetup::start_sequence(0, 4) + ReportSetup::end_sequence(0, 4));
+  EXPECT_EQ(read_whole_file(setup.spool("LPT1")),
+            ReportSetup::start_sequence(0, 4) + ReportSetup::end_sequence(0, 4));
 }
 
 TEST(OutputSelection, PrinterNumberAboveTheCountIsAskedAgain) {
@@ -113,6 +121,33 @@ TEST(OutputSelection, PrinterThatCannotBeOpenedOffersToWaitOrChooseAnother) {
   EXPECT_TRUE(message_in(output, 69, 9)) << output;
   EXPECT_NE(output.find("Do You Want To Wait   (Y/N)"), std::string::npos);
   EXPECT_EQ(count_of(output, "Printer No."), 2u);
+  EXPECT_EQ(shadow_row(22), "Printer 2 Selected.");
+}
+
+TEST(OutputSelection, WaitingForABusyPrinterTriesAgainUntilItIsFree) {
+  ReportSetup setup;
+  mkdir(setup.dir.file("print").c_str(), 0755);
+  write_plain_records(setup.spool("LPT2"), 1, {});
+  // Another station holds the printer's spool file.
+  ProcessSpec spec;
+  spec.program = AR_BIN_DIR "/lock_holder";
+  spec.arguments = {setup.spool("LPT2"), "exclusive"};
+  spec.close_input = false;
+  RunningProcess holder = start_process(spec);
+  ASSERT_TRUE(read_until(holder, "0\n"));
+  const std::string question = "Do You Want To Wait   (Y/N)";
+  StdioCapture capture("P\r2\r", {{question, "Y\r"}});
+  std::thread release([&] {
+    while (capture.output().find(question) == std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    close_input(holder);
+  });
+  int result = select_output_device();
+  release.join();
+  finish_process(holder);
+  ASSERT_EQ(result, 0);
+  EXPECT_TRUE(message_in(capture.output(), 69, 9)) << capture.output();
+  EXPECT_EQ(count_of(capture.output(), "Printer No."), 1u);
   EXPECT_EQ(shadow_row(22), "Printer 2 Selected.");
 }
 
@@ -184,6 +219,25 @@ TEST(OutputBrackets, FileOutputIsWrittenAtTheEndOfTheSelectedFile) {
   EXPECT_EQ(read_whole_file(setup.dir.file("NEW.TXT")), "  AB\r\n    \r\n\f\r\n");
 }
 
+TEST(OutputBrackets, LinesThatCannotBeWrittenAreReportedAndTheFileIsNotKept) {
+  ReportSetup setup;
+  ASSERT_EQ(select_with("F\r" + setup.dir.file("lost.txt") + "\r"), 0);
+  StdioCapture capture("");
+  ASSERT_EQ(start_output(), 0);
+  char line[PRINT_LINE_SIZE] = "FIRST";
+  print_state.line_width = 5;
+  output_line(line);
+  // The handle goes away under the report: every further write fails.
+  sys_request(SYS_CLOSE, static_cast<int>(print_layout.output_handle));
+  std::strcpy(line, "NEXT");
+  output_line(line);
+  EXPECT_EQ(print_state.page_line_count, 2);
+  EXPECT_TRUE(message_in(capture.output(), 66, 12)) << capture.output();
+  finish_output();
+  close_output();
+  EXPECT_NE(access(setup.dir.file("LOST.TXT").c_str(), F_OK), 0);
+}
+
 TEST(OutputBrackets, FileThatCannotBeOpenedAtTheStartIsReported) {
   ReportSetup setup;
   ASSERT_EQ(select_with("F\r" + setup.dir.file("gone.txt") + "\r"), 0);
@@ -237,7 +291,8 @@ TEST(OutputBrackets, AuxiliaryPortLinesPassBetweenItsSequencesOffThePicture) {
   size_t at = output.find("<AUX-ON>TO AUX\r");
   ASSERT_NE(at, std::string::npos) << output;
   EXPECT_NE(output.find("<AUX-OFF>", at), std::string::npos) << output;
-  for (int row = 0; row < SCREEN_ROWS; ++row) EXPECT_EQ(shadow_row(row).find("TO AUX"), std::string::npos);
+  for (int row = 0; row < SCREEN_ROWS; ++row)
+    EXPECT_EQ(shadow_row(row).find("TO AUX"), std::string::npos);
 }
 
 }  // namespace

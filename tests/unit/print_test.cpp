@@ -6,6 +6,7 @@
 #include "runtime/report/print.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <functional>
@@ -23,8 +24,20 @@
 #include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
 
-// The print pause can switch programs: this test is executable 04.
+// The print pause can switch programs: this test is executable 04, and
+// its program VNAR24 runs the report a test chooses.
 const char own_request_name[] = "VNAR0402.OVR";
+
+namespace {
+
+void (*report_body)();
+
+}  // namespace
+
+int VNAR24_entry() {
+  report_body();
+  return 0;
+}
 
 namespace {
 
@@ -125,8 +138,9 @@ TEST(PrintLayout, ValueNumberIsSharedWithinASectionAndSeparateAcrossSections) {
   ReportSetup setup;
   PrintLayout layout;
   layout.line_width = 20;
-  layout.records = {section_header(1, 'N', 1), text_field(1, 1, 1, 4, 5), text_field(1, 1, 10, 4, 5),
-                    section_header(2, 'N', 1), text_field(2, 1, 1, 4, 5)};
+  layout.records = {section_header(1, 'N', 1), text_field(1, 1, 1, 4, 5),
+                    text_field(1, 1, 10, 4, 5), section_header(2, 'N', 1),
+                    text_field(2, 1, 1, 4, 5)};
   write_layouts(setup, {layout});
   choose_and_open(1);
   char first[] = "FIRST";
@@ -158,8 +172,8 @@ TEST(PrintLayout, ModesPrintBlankLinesBareLinesSamplesOrValues) {
     ReportSetup setup;
     PrintLayout layout;
     layout.line_width = 12;
-    layout.records = {section_header(1, 'N', 2), layout_text(1, 1, 1, "T"), text_field(1, 1, 3, 1, 4),
-                      layout_rule(1, 2, 1, 4, '-')};
+    layout.records = {section_header(1, 'N', 2), layout_text(1, 1, 1, "T"),
+                      text_field(1, 1, 3, 1, 4), layout_rule(1, 2, 1, 4, '-')};
     write_layouts(setup, {layout});
     choose_and_open(1);
     char value[] = "ab";
@@ -177,7 +191,8 @@ TEST(PrintLayout, RepeatedSectionPrintsOccurrencesSideBySide) {
   ReportSetup setup;
   PrintLayout layout;
   layout.line_width = 30;
-  layout.records = {section_header(1, 'R', 1), repeat_positions(1, {0, 10, 20}), text_field(1, 1, 2, 1, 3)};
+  layout.records = {section_header(1, 'R', 1), repeat_positions(1, {0, 10, 20}),
+                    text_field(1, 1, 2, 1, 3)};
   write_layouts(setup, {layout});
   choose_and_open(1);
   int available = 0, current = 0, height = 0, across = 0;
@@ -214,11 +229,11 @@ PrintLayout mixed_layout() {
   amount.type = 'D';
   amount.decimals = 2;
   amount.style = 'D';
-  layout.records = {section_header(1, 'N', 2), layout_text(1, 1, 1, "HEADING"), text_field(1, 1, 20, 1, 6),
-                    layout_rule(1, 2, 1, 40, '='),
-                    section_header(2, 'N', 1), text_field(2, 1, 1, 1, 6), layout_field(2, 1, 10, amount),
-                    text_field(2, 1, 25, 1, 6),
-                    section_header(3, 'R', 1), repeat_positions(3, {0, 20}), text_field(3, 1, 1, 1, 8)};
+  layout.records = {
+      section_header(1, 'N', 2),      layout_text(1, 1, 1, "HEADING"), text_field(1, 1, 20, 1, 6),
+      layout_rule(1, 2, 1, 40, '='),  section_header(2, 'N', 1),       text_field(2, 1, 1, 1, 6),
+      layout_field(2, 1, 10, amount), text_field(2, 1, 25, 1, 6),      section_header(3, 'R', 1),
+      repeat_positions(3, {0, 20}),   text_field(3, 1, 1, 1, 8)};
   return layout;
 }
 
@@ -281,9 +296,10 @@ TEST(PrintLayout, SectionBySectionModePrintsTheSameBytesAsMemoryMode) {
   ASSERT_NE(print_layout.value_list, nullptr);
   EXPECT_EQ(print_mixed(setup), in_memory);
   EXPECT_EQ(in_memory, pad("HEADING            PAGE-1", 40) + pad(std::string(40, '='), 40) +
-                           pad("ACME       12.50-       ACME", 40) + pad("ACME       25.00        ACME", 40) +
-                           pad("ACME       50.00-       ACME", 40) + pad("LEFT                RIGHT", 40) +
-                           blank_lines(6, 40));
+                           pad("ACME       12.50-       ACME", 40) +
+                           pad("ACME       25.00        ACME", 40) +
+                           pad("ACME       50.00-       ACME", 40) +
+                           pad("LEFT                RIGHT", 40) + blank_lines(6, 40));
   release_print_layout();
 }
 
@@ -306,9 +322,9 @@ TEST(PrintLayout, LoadingFailuresAreReported) {
     int message;
   };
   const Failure failures[] = {
-      {false, 1, 1, 1},    // neither layout file
-      {true, 2, 55, 55},   // a layout the file does not hold
-      {true, 0, 55, 55},   // no layout chosen
+      {false, 1, 1, 1},   // neither layout file
+      {true, 2, 55, 55},  // a layout the file does not hold
+      {true, 0, 55, 55},  // no layout chosen
   };
   for (const Failure& f : failures) {
     ReportSetup setup;
@@ -352,7 +368,8 @@ void write_numbered_lines(const ReportSetup& setup, int page_length) {
   layout.line_width = 8;
   layout.page_length = page_length;
   layout.bottom_lines = 0;
-  layout.records = {section_header(1, 'N', 1), layout_text(1, 1, 1, "L"), text_field(1, 1, 2, 1, 4)};
+  layout.records = {section_header(1, 'N', 1), layout_text(1, 1, 1, "L"),
+                    text_field(1, 1, 2, 1, 4)};
   write_layouts(setup, {layout});
 }
 
@@ -374,7 +391,8 @@ TEST(PrintPause, ScreenPausesBeforeTheTwentyFirstAndFortyFirstLine) {
     StdioCapture capture("S\r");
     ASSERT_EQ(select_output_device(), 0);
   }
-  StdioCapture capture("", {{CONTINUE_PROMPT, "\r"}, {CONTINUE_PROMPT, "\r"}, {CONTINUE_PROMPT, "\r"}});
+  StdioCapture capture("",
+                       {{CONTINUE_PROMPT, "\r"}, {CONTINUE_PROMPT, "\r"}, {CONTINUE_PROMPT, "\r"}});
   start_output();
   print_numbered(number, 45);
   finish_output();
@@ -397,7 +415,8 @@ TEST(PrintPause, TwoExclamationMarksTurnThePauseOff) {
   char number[5] = "";
   bind_item('R', 1, 1, number);
   std::string screen;
-  std::string report = print_to_file(setup, [&] { print_numbered(number, 3); }, "!!S", {}, &screen);
+  std::string report = print_to_file(
+      setup, [&] { print_numbered(number, 3); }, "!!S", {}, &screen);
   EXPECT_EQ(screen.find(PAUSE_PROMPT), std::string::npos);
   EXPECT_EQ(report.substr(0, 30), pad("L1", 8) + pad("L2", 8) + pad("L3", 8));
   release_print_layout();
@@ -410,8 +429,9 @@ TEST(PrintPause, StopThenContinueReopensTheFileAtItsEnd) {
   char number[5] = "";
   bind_item('R', 1, 1, number);
   std::string screen;
-  std::string report = print_to_file(setup, [&] { print_numbered(number, 4); }, "S",
-                                     {{PAUSE_PROMPT, "X"}, {"Invalid Entry - Try Again.", "C"}}, &screen);
+  std::string report = print_to_file(
+      setup, [&] { print_numbered(number, 4); }, "S",
+      {{PAUSE_PROMPT, "X"}, {"Invalid Entry - Try Again.", "C"}}, &screen);
   EXPECT_EQ(count_of(screen, PAUSE_PROMPT), 2u);
   EXPECT_EQ(report, pad("L1", 8) + pad("L2", 8) + pad("L3", 8) + pad("L4", 8) + blank_lines(2, 8));
   release_print_layout();
@@ -424,11 +444,14 @@ TEST(PrintPause, SectionPrintedWithANegativeNumberIsNotInterrupted) {
   char number[5] = "";
   bind_item('R', 1, 1, number);
   std::string screen;
-  std::string report = print_to_file(setup, [&] {
-    std::strcpy(number, "1");
-    print_section(-1, 0, 'N');
-    print_state.page_line_count = 0;
-  }, "S", {}, &screen);
+  std::string report = print_to_file(
+      setup,
+      [&] {
+        std::strcpy(number, "1");
+        print_section(-1, 0, 'N');
+        print_state.page_line_count = 0;
+      },
+      "S", {}, &screen);
   EXPECT_EQ(screen.find(PAUSE_PROMPT), std::string::npos);
   EXPECT_EQ(report, pad("L1", 8));
   release_print_layout();
@@ -450,9 +473,11 @@ void write_choice_screens(const ReportSetup& setup) {
   FieldSpec answer;
   answer.width = 3;
   answer.style = 'L';
-  std::vector<std::string> items = {header_item(24, 2, 4, 0, 8, 40), field_item(24, 2, 4, 2, number),
+  std::vector<std::string> items = {header_item(24, 2, 4, 0, 8, 40),
+                                    field_item(24, 2, 4, 2, number),
                                     field_item(24, 2, 4, 8, title)};
-  for (const std::string& r : repeat_items(24, 2, 4, 2, {{5, 2}, {6, 2}, {7, 2}, {8, 2}})) items.push_back(r);
+  for (const std::string& r : repeat_items(24, 2, 4, 2, {{5, 2}, {6, 2}, {7, 2}, {8, 2}}))
+    items.push_back(r);
   items.push_back(header_item(24, 3, 10, 0, 10, 40));
   items.push_back(text_item(24, 3, 10, 0, "Layout:"));
   items.push_back(field_item(24, 3, 10, 8, answer));
@@ -515,6 +540,42 @@ TEST(PrintLayoutChoice, NumberOutsideTheListIsAskedAgainAndEscapeLeaves) {
   EXPECT_EQ(choose_print_layout(&position), 45);
   EXPECT_EQ(print_state.layout_number, 0);
   EXPECT_TRUE(message_in(capture.output(), 82, 62));
+}
+
+char pause_number[5];
+
+void numbered_report() {
+  start_output();
+  print_numbered(pause_number, 5);
+  finish_output();
+  close_output();
+}
+
+TEST(PrintPause, AbortPrintRestartsTheProgramAndModuleMenuLeavesForProgramZero) {
+  struct Case {
+    std::string key;
+    std::string request;
+  };
+  const Case cases[] = {{"A", "VNAR2402.OVR"}, {"m", "VNAR0002.OVR"}};
+  for (const Case& c : cases) {
+    ReportSetup setup;
+    write_numbered_lines(setup, 66);
+    choose_and_open(1);
+    bind_item('R', 1, 1, pause_number);
+    {
+      StdioCapture capture("F\r" + setup.dir.file("left.txt") + "\r");
+      ASSERT_EQ(select_output_device(), 0);
+    }
+    StdioCapture capture("S", {{PAUSE_PROMPT, c.key}});
+    report_body = numbered_report;
+    request_buffer[0] = 0;
+    EXPECT_EQ(run_program("VNAR2402.OVR"), 0);
+    EXPECT_EQ(std::string(request_buffer), c.request);
+    // The report left no device (the program's end marks none, FFh) and no
+    // partial file behind.
+    EXPECT_EQ(output_device(), static_cast<char>(0xFF));
+    EXPECT_NE(access(setup.dir.file("LEFT.TXT").c_str(), F_OK), 0);
+  }
 }
 
 }  // namespace

@@ -56,17 +56,17 @@ class ReportOnScreen : public testing::Test {
     write_dictionary(dir.path, "VNAR", "01", {});
     PrintLayout layout;
     layout.line_width = WIDTH;
-    layout.records = {section_header(1, 'N', 2), layout_text(1, 1, 1, "HEADING"),
-                      layout_rule(1, 2, 1, WIDTH, '-'),
-                      section_header(2, 'N', 1), layout_text(2, 1, 1, "LINE"),
-                      layout_field(2, 1, 6, LayoutField{1, 4})};
+    layout.records = {section_header(1, 'N', 2),        layout_text(1, 1, 1, "HEADING"),
+                      layout_rule(1, 2, 1, WIDTH, '-'), section_header(2, 'N', 1),
+                      layout_text(2, 1, 1, "LINE"),     layout_field(2, 1, 6, LayoutField{1, 4})};
     write_layout_file(dir.file("VNAR01PL.DAT"), {layout});
   }
 
   void start(int lines) {
-    ASSERT_TRUE(screen.start({AR_BIN_DIR "/report_probe", "VNAR2402.OVR"},
-                             {"AUSER=" + dir.path, "AFILES=" + dir.path, "APROGS=" + dir.path,
-                              "TERMNO=" + std::to_string(STATION), "REPORT_LINES=" + std::to_string(lines)}));
+    ASSERT_TRUE(screen.start(
+        {AR_BIN_DIR "/report_probe", "VNAR2402.OVR"},
+        {"AUSER=" + dir.path, "AFILES=" + dir.path, "APROGS=" + dir.path,
+         "TERMNO=" + std::to_string(STATION), "REPORT_LINES=" + std::to_string(lines)}));
     ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer")) << screen.screen_text();
   }
 
@@ -127,7 +127,8 @@ TEST_F(ReportOnScreen, AbortPrintRestartsTheProgramAndLeavesNoPartialFile) {
   start(500);
   // "S" is waiting when the first line has been printed.
   screen.type("F\r" + dir.file("long.txt") + "\rS");
-  ASSERT_TRUE(screen.wait_for_text("Select- Continue,Abort Print,Module Menu:")) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_text("Select- Continue,Abort Print,Module Menu:"))
+      << screen.screen_text();
   screen.type("A");
   ASSERT_TRUE(screen.wait_for_text("RUN 2")) << screen.screen_text();
   ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer")) << screen.screen_text();
