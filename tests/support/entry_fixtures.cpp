@@ -125,8 +125,8 @@ void write_form_file(const std::string& dir, const std::vector<std::string>& ite
       index.replace(static_cast<size_t>(ENTRY_PROGRAM % FORM_INDEX_ENTRIES) * 4, 4, be32(1));
     records.push_back(index);
   }
-  std::string header = be32(0) + be32(static_cast<uint32_t>(last_item)) +
-                       be32(static_cast<uint32_t>(last_item)) + be32(static_cast<uint32_t>(last_item));
+  uint32_t last = static_cast<uint32_t>(last_item);
+  std::string header = be32(0) + be32(last) + be32(last) + be32(last);
   records.insert(records.begin(), header);
   write_plain_records(dir + "VNARSCFM.DAT", ITEM_SIZE, records);
 }

@@ -460,17 +460,17 @@ TEST(PrintPause, SectionPrintedWithANegativeNumberIsNotInterrupted) {
 // Screen formats of program 24: the layout list (section 2, five rows of
 // number and title from row 4) and the layout number (section 3).
 void write_choice_screens(const ReportSetup& setup) {
-  FieldSpec number;
+  ItemFieldSpec number;
   number.number = 1;
   number.width = 3;
   number.type = 'I';
   number.entry = 0;
   number.repeat = 1;
-  FieldSpec title;
+  ItemFieldSpec title;
   title.number = 2;
   title.width = 16;
   title.entry = 0;
-  FieldSpec answer;
+  ItemFieldSpec answer;
   answer.width = 3;
   answer.style = 'L';
   std::vector<std::string> items = {header_item(24, 2, 4, 0, 8, 40),
