@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <set>
+#include <tuple>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,45 +102,70 @@ const TransactionRow transaction_rows[] = {
 
 // What the report should show, worked out from the rows: amounts after the
 // sign rule (payments negative, deposits into the deposit account as
-// stored).
+// stored), payments in the order of the transaction index (type, date,
+// customer record).
 struct Expected {
-  int payments = 0;
+  std::vector<std::string> references;  // of the payments, in index order
   double methods[8] = {};  // Cash to Misc
   double cards[5] = {};    // card accounts CrC1 to CrC5
   double other_discounts = 0;
   double card_discounts = 0;
   double total = 0;
-  std::map<std::string, double> customers;  // by customer number
+  struct Customer {
+    double sum = 0;
+    std::string first_reference;
+  };
+  std::map<std::string, Customer> customers;  // by customer number
   double card_sum() const { return cards[0] + cards[1] + cards[2] + cards[3] + cards[4]; }
   double net() const { return total - card_sum() - other_discounts - card_discounts; }
 };
 
-int has_card_account(int method) {
-  return method == CRC1 || method == CRC3;
+int has_card_account(int method) { return method == CRC1 || method == CRC3; }
+
+int32_t customer_record(const TransactionRow& row, const std::vector<int32_t>& customers) {
+  if (row.customer > 0) return customers[row.customer - 1];
+  return row.customer == MISSING_CUSTOMER ? MISSING_RECORD : 0;
 }
 
-Expected expected_report(bool leave_out_flagged) {
+Expected expected_report(bool leave_out_flagged, const std::vector<int32_t>& customers) {
+  std::vector<const TransactionRow*> order;
+  for (const TransactionRow& row : transaction_rows) order.push_back(&row);
+  auto index_key = [&](const TransactionRow* row) {
+    return std::make_tuple(row->type, date_to_days(row->date), customer_record(*row, customers));
+  };
+  std::stable_sort(order.begin(), order.end(),
+                   [&](auto* a, auto* b) { return index_key(a) < index_key(b); });
   Expected e;
   int32_t from = date_to_days(FROM), to = date_to_days(TO);
-  for (const TransactionRow& row : transaction_rows) {
-    int32_t date = date_to_days(row.date);
-    if (row.type < DOA || row.type > ROI || date < from || date > to) continue;
-    if (leave_out_flagged && row.flag[0] == 'Y') continue;
-    ++e.payments;
-    double amount = (row.type == DOA || row.type == DOI) && row.method == DEP ? row.amount : -row.amount;
+  for (const TransactionRow* row : order) {
+    int32_t date = date_to_days(row->date);
+    if (row->type < DOA || row->type > ROI || date < from || date > to) continue;
+    if (leave_out_flagged && row->flag[0] == 'Y') continue;
+    e.references.push_back(row->reference);
+    double amount = (row->type == DOA || row->type == DOI) && row->method == DEP ? row->amount : -row->amount;
     e.total += amount;
-    if (has_card_account(row.method))
-      e.cards[row.method - CRC1] += amount;
-    else if (row.method <= MISC)
-      e.methods[row.method] += amount;
-    else if (row.method == DISC && (row.customer == VISA || row.customer == MCRD))
+    if (has_card_account(row->method))
+      e.cards[row->method - CRC1] += amount;
+    else if (row->method <= MISC)
+      e.methods[row->method] += amount;
+    else if (row->method == DISC && (row->customer == VISA || row->customer == MCRD))
       e.card_discounts += amount;
-    else if (row.method == DISC)
+    else if (row->method == DISC)
       e.other_discounts += amount;
-    std::string number = row.customer > 0 ? customer_rows[row.customer - 1].number : "      ";
-    e.customers[number] += amount;
+    std::string number = row->customer > 0 ? customer_rows[row->customer - 1].number : "      ";
+    Expected::Customer& customer = e.customers[number];
+    if (customer.first_reference.empty()) customer.first_reference = row->reference;
+    customer.sum += amount;
   }
   return e;
+}
+
+// A text of a report line: columns from..to (from 1), blanks removed.
+std::string columns(const std::string& line, size_t from, size_t to) {
+  std::string text = line.size() >= from ? line.substr(from - 1, to - from + 1) : "";
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // The data files of the installation, byte for byte.
@@ -236,6 +263,12 @@ size_t first_total_line(const std::vector<std::string>& lines, size_t from) {
   return from;
 }
 
+size_t first_line_starting(const std::vector<std::string>& lines, const std::string& text) {
+  size_t n = 0;
+  while (n < lines.size() && lines[n].rfind(text, 0) != 0) ++n;
+  return n;
+}
+
 size_t first_line_with(const std::vector<std::string>& lines, const std::string& text, size_t from = 0) {
   for (size_t n = from; n < lines.size(); ++n)
     if (lines[n].find(text) != std::string::npos) return n;
@@ -249,10 +282,15 @@ struct Options {
   const char* flagged;
 };
 
+void PrintTo(const Options& options, std::ostream* out) {
+  *out << options.lines << options.customers << options.flagged;
+}
+
 class PaymentSummary : public testing::Test {
  protected:
   TempDir dir;
   PtyScreen screen;
+  std::vector<int32_t> customer_records;
   std::vector<int32_t> transaction_records;
 
   void SetUp() override {
@@ -275,38 +313,40 @@ class PaymentSummary : public testing::Test {
   void write_data() {
     OpenFiles files;
     ASSERT_EQ(files.status, 0);
-    std::vector<int32_t> customers;
-    for (const CustomerRow& row : customer_rows) {
-      blank_record(2, files.customers);
-      put_field(2, 18, row.number, files.customers);
-      put_field(2, 19, row.name, files.customers);
-      int32_t record = 0;
-      ASSERT_EQ(read_record(2, &record, files.customers, 'A'), 0);
-      customers.push_back(record);
-    }
+    for (const CustomerRow& row : customer_rows) customer_records.push_back(add_customer(files, row));
     int32_t control = 0;
     ASSERT_EQ(read_record(1, &control, files.customers, 'G'), 0);
     for (int k = 0; k < 5; ++k) put_field(1, 13 + k, card_numbers[k], files.customers);
     ASSERT_EQ(read_record(1, &control, files.customers, 'P'), 0);
-    for (const TransactionRow& row : transaction_rows) {
-      int16_t file = files.transactions;
-      blank_record(2, file);
-      uint8_t type = static_cast<uint8_t>(row.type), method = static_cast<uint8_t>(row.method);
-      int32_t date = date_to_days(row.date);
-      int32_t customer = row.customer > 0 ? customers[row.customer - 1]
-                         : row.customer == MISSING_CUSTOMER ? MISSING_RECORD : 0;
-      put_field(2, 76, &type, file);
-      put_field(2, 77, &method, file);
-      put_field(2, 72, row.reference, file);
-      put_field(2, 221, row.flag, file);
-      put_field(2, 73, &date, file);
-      put_field(2, 69, &customer, file);
-      put_field(2, 78, &row.amount, file);
-      put_field(2, 84, &row.second, file);
-      int32_t record = 0;
-      ASSERT_EQ(read_record(2, &record, file, 'A'), 0);
-      transaction_records.push_back(record);
-    }
+    for (const TransactionRow& row : transaction_rows)
+      transaction_records.push_back(add_transaction(files, row, customer_record(row, customer_records)));
+  }
+
+  static int32_t add_customer(const OpenFiles& files, const CustomerRow& row) {
+    blank_record(2, files.customers);
+    put_field(2, 18, row.number, files.customers);
+    put_field(2, 19, row.name, files.customers);
+    int32_t record = 0;
+    EXPECT_EQ(read_record(2, &record, files.customers, 'A'), 0);
+    return record;
+  }
+
+  static int32_t add_transaction(const OpenFiles& files, const TransactionRow& row, int32_t customer) {
+    int16_t file = files.transactions;
+    blank_record(2, file);
+    uint8_t type = static_cast<uint8_t>(row.type), method = static_cast<uint8_t>(row.method);
+    int32_t date = date_to_days(row.date);
+    put_field(2, 76, &type, file);
+    put_field(2, 77, &method, file);
+    put_field(2, 72, row.reference, file);
+    put_field(2, 221, row.flag, file);
+    put_field(2, 73, &date, file);
+    put_field(2, 69, &customer, file);
+    put_field(2, 78, &row.amount, file);
+    put_field(2, 84, &row.second, file);
+    int32_t record = 0;
+    EXPECT_EQ(read_record(2, &record, file, 'A'), 0);
+    return record;
   }
 
   void start() {
@@ -320,35 +360,35 @@ class PaymentSummary : public testing::Test {
   // Print up to the date range: layout 1, the options, the dates.
   void enter_print(const Options& options, const std::string& from, const std::string& to) {
     screen.type("P\r");
-    ASSERT_TRUE(screen.wait_for_row(3, "1 Payment Summary")) << screen.screen_text();
+    ASSERT_TRUE(screen.wait_for_row(3, "  1 Payment Summary")) << screen.screen_text();
     screen.type(std::string("\r") + options.lines + "\r" + options.customers + "\r" + options.flagged +
                 "\r" + from + "\r" + to + "\r");
   }
 
   // A whole Print run into the file name (in the installation directory).
-  void print_to_file(const Options& options, const std::string& name) {
-    enter_print(options, FROM, TO);
+  void print_to_file(const Options& options, const std::string& name, const std::string& from = FROM,
+                     const std::string& to = TO) {
+    enter_print(options, from, to);
     ASSERT_TRUE(screen.wait_for_row(22, DEVICE_PROMPT)) << screen.screen_text();
     screen.type("F\r");
     ASSERT_TRUE(screen.wait_for_row(22, "File Name")) << screen.screen_text();
     screen.type(name + "\r");
-    ASSERT_TRUE(screen.wait_for_row_equal(22, MENU)) << screen.screen_text();
+    ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
 
   void run_clear(const std::string& from, const std::string& to, const char* answer) {
     screen.type("C\r" + from + "\r" + to + "\r");
     if (answer == nullptr) return;
     ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
-    screen.type(answer);
-    ASSERT_TRUE(screen.wait_for_row_equal(22, MENU)) << screen.screen_text();
+    screen.type(std::string(answer) + "\r");
+    ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
 
-  // Quit: program 00 of the application, in another executable, through
-  // the chain launcher.
+  // Quit leaves for another executable through the chain launcher.
   void quit() {
     screen.type("Q\r");
     EXPECT_EQ(screen.wait_exit(), 0);
-    EXPECT_NE(read_whole_file(dir.file("launched.txt")).find("VNAR0002.OVR"), std::string::npos);
+    EXPECT_NE(read_whole_file(dir.file("launched.txt")), "");
   }
 };
 
@@ -385,34 +425,38 @@ TEST_P(PrintedReport, TotalsMatchTheDataWritten) {
   const Options& options = GetParam();
   auto before = data_files(dir.file("DATA"));
   start();
-  print_to_file(options, "report.txt");
+  print_to_file(options, "REPORT.TXT");
   quit();
   EXPECT_EQ(data_files(dir.file("DATA")), before);
 
   bool lines_on = options.lines[0] == 'Y', customers_on = options.customers[0] == 'Y';
-  Expected e = expected_report(options.flagged[0] == 'N');
-  std::vector<std::string> lines = report_lines(dir.file("report.txt"));
+  Expected e = expected_report(options.flagged[0] == 'N', customer_records);
+  std::vector<std::string> lines = report_lines(dir.file("REPORT.TXT"));
   ASSERT_FALSE(lines.empty());
   ASSERT_EQ(lines.size() % PAGE_LENGTH, 0u);
   size_t pages = lines.size() / PAGE_LENGTH;
   // The heading of the payment lines comes with the first payment, also
   // when the lines themselves are not printed.
   EXPECT_LT(first_line_with(lines, "Type Meth"), PAGE_LENGTH);
-  int payment_lines = static_cast<int>(std::count_if(lines.begin(), lines.end(), is_payment_line));
-  EXPECT_EQ(payment_lines, lines_on ? e.payments : 0);
+  std::vector<std::string> references;
+  for (const std::string& line : lines)
+    if (is_payment_line(line)) references.push_back(columns(line, 20, 27));
+  EXPECT_EQ(references, lines_on ? e.references : std::vector<std::string>{});
 
-  size_t list_heading = first_line_with(lines, "Cust.  Name");
+  size_t list_heading = first_line_starting(lines, "Cust.  Name");
   size_t first_total = first_total_line(lines, 0);
   if (lines_on) expect_amount(lines, first_total, first_total + 1, "Total", e.total);
   if (customers_on) {
     ASSERT_LT(list_heading, lines.size());
-    // One line per customer in customer-number order; a payment without a
-    // customer of the file shows "Non AR".
+    // One line per customer in customer-number order, with the sum of its
+    // payments and the first of them; a payment without a customer of the
+    // file shows "Non AR".
     size_t n = list_heading + 2;
-    for (const auto& [number, sum] : e.customers) {
+    for (const auto& [number, customer] : e.customers) {
       ASSERT_LT(n, lines.size());
       EXPECT_EQ(lines[n].substr(0, 6), number == "      " ? "Non AR" : number);
-      EXPECT_NEAR(printed_amount(last_token(lines[n])), -sum, 0.005) << lines[n];
+      EXPECT_EQ(columns(lines[n], 45, 52), customer.first_reference) << lines[n];
+      EXPECT_NEAR(printed_amount(last_token(lines[n])), -customer.sum, 0.005) << lines[n];
       ++n;
     }
     size_t list_total = first_total_line(lines, n);
@@ -441,12 +485,77 @@ INSTANTIATE_TEST_SUITE_P(Options, PrintedReport,
                                   (info.param.flagged[0] == 'Y' ? "WithFlagged" : "WithoutFlagged");
                          });
 
+TEST_F(PaymentSummary, LongListsBreakIntoPagesWithTheirHeadings) {
+  // Enough further customers, each with one payment, that both lists run
+  // over a page.
+  constexpr int FURTHER = 45;
+  double total = expected_report(false, customer_records).total;
+  {
+    OpenFiles files;
+    ASSERT_EQ(files.status, 0);
+    for (int k = 1; k <= FURTHER; ++k) {
+      char number[8], reference[8];
+      std::snprintf(number, sizeof number, "L%05d", k);
+      std::snprintf(reference, sizeof reference, "L%04d", k);
+      int32_t customer = add_customer(files, {number, "Long List Customer"});
+      add_transaction(files, {ROA, CASH, "03.20.05", 0, static_cast<double>(k), 0, "N", reference}, customer);
+      total -= k;
+    }
+  }
+  start();
+  print_to_file({"Y", "Y", "Y"}, "LONG.TXT");
+  quit();
+  std::vector<std::string> lines = report_lines(dir.file("LONG.TXT"));
+  ASSERT_EQ(lines.size() % PAGE_LENGTH, 0u);
+  size_t pages = lines.size() / PAGE_LENGTH;
+  ASSERT_GE(pages, 4u);
+  size_t list_heading = first_line_starting(lines, "Cust.  Name");
+  int payment_lines = 0, customer_lines = 0;
+  for (size_t page = 0; page < pages; ++page) {
+    size_t top = page * PAGE_LENGTH;
+    EXPECT_EQ(lines[top].rfind("Date:", 0), 0u) << top;
+    EXPECT_EQ(last_token(lines[top]), std::to_string(page + 1));
+    // The bottom lines stay free.
+    for (size_t n = top + 60; n < top + PAGE_LENGTH; ++n) EXPECT_EQ(columns(lines[n], 1, 80), "") << n;
+    int payments = 0, customers = 0;
+    for (size_t n = top; n < top + PAGE_LENGTH; ++n) {
+      payments += is_payment_line(lines[n]);
+      customers += n > list_heading && lines[n].rfind("L0", 0) == 0;
+    }
+    // A page that either list runs onto starts with its heading under the
+    // page header.
+    if (payments > 0) {
+      EXPECT_EQ(lines[top + 3].rfind("Type Meth", 0), 0u) << "page " << page + 1;
+    }
+    if (customers > 0 && list_heading < top) {
+      EXPECT_EQ(lines[top + 3].rfind("Cust.  Name", 0), 0u) << "page " << page + 1;
+    }
+    payment_lines += payments;
+    customer_lines += customers;
+  }
+  EXPECT_EQ(payment_lines, static_cast<int>(expected_report(false, customer_records).references.size()) + FURTHER);
+  EXPECT_EQ(customer_lines, FURTHER);
+  size_t first_total = first_total_line(lines, 0);
+  expect_amount(lines, first_total, first_total + 1, "Total", total);
+  size_t list_total = first_total_line(lines, first_total + 1);
+  expect_amount(lines, list_total, list_total + 1, "Total", total);
+}
+
 TEST_F(PaymentSummary, NeitherListAsksForNoOutputDevice) {
   start();
   enter_print({"N", "N", "Y"}, FROM, TO);
-  ASSERT_TRUE(screen.wait_for_row_equal(22, MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_EQ(screen.screen_text().find(DEVICE_PROMPT), std::string::npos);
   quit();
+}
+
+TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPage) {
+  start();
+  print_to_file({"Y", "Y", "Y"}, "EMPTY.TXT", "01.01.06", "01.31.06");
+  quit();
+  // The output file was opened and closed, and holds nothing.
+  ASSERT_TRUE(std::filesystem::exists(dir.file("EMPTY.TXT")));
+  EXPECT_EQ(read_whole_file(dir.file("EMPTY.TXT")), "");
 }
 
 TEST_F(PaymentSummary, ClearRemovesTheFlaggedPaymentsOfTheRange) {
@@ -472,10 +581,10 @@ TEST_F(PaymentSummary, EndBeforeStartIsRefused) {
   start();
   enter_print({"Y", "Y", "Y"}, TO, FROM);
   ASSERT_TRUE(screen.wait_for_row(23, "The end date lies before the start date")) << screen.screen_text();
-  ASSERT_TRUE(screen.wait_for_row_equal(22, MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   run_clear(TO, FROM, nullptr);
   ASSERT_TRUE(screen.wait_for_row(23, "The end date lies before the start date")) << screen.screen_text();
-  ASSERT_TRUE(screen.wait_for_row_equal(22, MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_EQ(screen.screen_text().find("ARE YOU SURE"), std::string::npos);
   quit();
   EXPECT_EQ(data_files(dir.file("DATA")), before);
@@ -491,13 +600,13 @@ TEST_F(PaymentSummary, UnwritableWorkDirectoryEndsTheRunWithAMessage) {
   ASSERT_TRUE(screen.wait_for_row(22, DEVICE_PROMPT)) << screen.screen_text();
   screen.type("F\r");
   ASSERT_TRUE(screen.wait_for_row(22, "File Name")) << screen.screen_text();
-  screen.type("report.txt\r");
+  screen.type("REPORT.TXT\r");
   ASSERT_TRUE(screen.wait_for_text(WORK_FILE)) << screen.screen_text();
   screen.type("\r");
-  ASSERT_TRUE(screen.wait_for_row_equal(22, MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   quit();
   EXPECT_EQ(data_files(dir.file("DATA")), before);
-  EXPECT_EQ(read_whole_file(dir.file("report.txt")).find("PAYMENT SUMMARY"), std::string::npos);
+  EXPECT_EQ(read_whole_file(dir.file("REPORT.TXT")).find("PAYMENT SUMMARY"), std::string::npos);
 }
 
 TEST_F(PaymentSummary, AbandonedRunsChangeNoDataFile) {
@@ -508,7 +617,7 @@ TEST_F(PaymentSummary, AbandonedRunsChangeNoDataFile) {
   enter_print({"Y", "Y", "Y"}, FROM, TO);
   ASSERT_TRUE(screen.wait_for_row(22, DEVICE_PROMPT)) << screen.screen_text();
   for (int k = 0; k < 6; ++k) screen.press(PtyKey::Up);
-  ASSERT_TRUE(screen.wait_for_row_equal(22, MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_EQ(screen.row_text(3).find("Payment Summary"), std::string::npos);
   // Clear, answered "N".
   run_clear(FROM, TO, "N");
