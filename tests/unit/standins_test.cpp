@@ -33,7 +33,7 @@ const char DEFINITION[] = "Define Station";
 const char DEFINITION_PROMPT[] = "Select- Quit,Define:";
 const char LOCKED_NOTICE[] = "The UTCONFIG.DAT file is locked. Another station may be";
 
-class Menus : public testing::Test {
+class MenuExecutables : public testing::Test {
  protected:
   TempDir dir;
 
@@ -78,35 +78,31 @@ std::string text_field(const std::string& record, int offset, int width) {
 }
 
 struct ProgramCase {
-  const char* answer;   // typed at the module menu
-  const char* request;  // the request executable 04 is started with
+  const char* answer;  // typed at the module menu
+  const char* header;  // what the program's header shows
 };
 
 void PrintTo(const ProgramCase& c, std::ostream* os) { *os << c.answer; }
 
-class ModuleMenuPrograms : public Menus, public testing::WithParamInterface<ProgramCase> {};
+class ModuleMenuPrograms : public MenuExecutables, public testing::WithParamInterface<ProgramCase> {};
 
-// Executable 04 does not hold the programs yet: its dispatcher answers the
-// request it was started with, and then gives way to the main menu.
-TEST_P(ModuleMenuPrograms, ReachTheExecutableThatHoldsTheProgram) {
+TEST_P(ModuleMenuPrograms, StartTheProgramInItsExecutableAndQuitComesBack) {
   PtyScreen screen;
   start_module_menu(screen, STATION);
   ASSERT_TRUE(at_menu(screen, MODULE_MENU, MODULE_PROMPT)) << screen.screen_text();
   EXPECT_TRUE(screen.wait_for_row(6, "24  Payment Summary")) << screen.screen_text();
   screen.type(std::string(GetParam().answer) + "\r");
-  ASSERT_TRUE(screen.wait_for_text(std::string("Error in loading overlay -") + GetParam().request))
-      << screen.screen_text();
-  screen.type(" ");
-  EXPECT_TRUE(at_menu(screen, PRODUCT_MENU, PRODUCT_PROMPT)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(0, GetParam().header)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, "Select- Quit,")) << screen.screen_text();
+  screen.type("Q\r");
+  EXPECT_TRUE(at_menu(screen, MODULE_MENU, MODULE_PROMPT)) << screen.screen_text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ModuleMenuPrograms,
-                         testing::Values(ProgramCase{"P24", "APROGS/VNAR2402.OVR"},
-                                         ProgramCase{"p29", "APROGS/VNAR2902.OVR"},
-                                         ProgramCase{"24", "APROGS/VNAR2402.OVR"},
-                                         ProgramCase{"29", "APROGS/VNAR2902.OVR"}));
+                         testing::Values(ProgramCase{"P24", "Ver.VNAR24:02."},
+                                         ProgramCase{"24", "Ver.VNAR24:02."}));
 
-TEST_F(Menus, ModuleMenuRefusesANumberItDoesNotList) {
+TEST_F(MenuExecutables, ModuleMenuRefusesANumberItDoesNotList) {
   PtyScreen screen;
   start_module_menu(screen, STATION);
   ASSERT_TRUE(at_menu(screen, MODULE_MENU, MODULE_PROMPT)) << screen.screen_text();
@@ -116,7 +112,7 @@ TEST_F(Menus, ModuleMenuRefusesANumberItDoesNotList) {
   EXPECT_TRUE(screen.row_text(0).find(MODULE_MENU) != std::string::npos);
 }
 
-TEST_F(Menus, ProductMenuLeadsToTheModuleMenuAndBack) {
+TEST_F(MenuExecutables, ProductMenuLeadsToTheModuleMenuAndBack) {
   PtyScreen screen;
   start(screen, "VARON.EXE", "VARON.OVR", STATION);
   ASSERT_TRUE(at_menu(screen, PRODUCT_MENU, PRODUCT_PROMPT)) << screen.screen_text();
@@ -127,7 +123,7 @@ TEST_F(Menus, ProductMenuLeadsToTheModuleMenuAndBack) {
   EXPECT_TRUE(at_menu(screen, PRODUCT_MENU, PRODUCT_PROMPT)) << screen.screen_text();
 }
 
-class ProductMenuEnd : public Menus, public testing::WithParamInterface<const char*> {};
+class ProductMenuEnd : public MenuExecutables, public testing::WithParamInterface<const char*> {};
 
 TEST_P(ProductMenuEnd, EndsTheProcessWithTheTerminalRestored) {
   PtyScreen screen;
@@ -142,7 +138,7 @@ TEST_P(ProductMenuEnd, EndsTheProcessWithTheTerminalRestored) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ProductMenuEnd, testing::Values("E", "Q"));
 
-TEST_F(Menus, UndefinedStationIsDefinedAndThenReachesThePrograms) {
+TEST_F(MenuExecutables, UndefinedStationIsDefinedAndThenReachesThePrograms) {
   undefine_station(dir.path, UNDEFINED_STATION);
   PtyScreen screen;
   start_module_menu(screen, UNDEFINED_STATION);
@@ -163,10 +159,10 @@ TEST_F(Menus, UndefinedStationIsDefinedAndThenReachesThePrograms) {
   EXPECT_EQ(record[STATION_DISPLAY_MODE], preset[STATION_DISPLAY_MODE]);
 
   screen.type("P24\r");
-  EXPECT_TRUE(screen.wait_for_text("Error in loading overlay -APROGS/VNAR2402.OVR")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(0, "Ver.VNAR24:02.")) << screen.screen_text();
 }
 
-TEST_F(Menus, StationDefinitionRefusesANameThatLeavesTheStationUndefined) {
+TEST_F(MenuExecutables, StationDefinitionRefusesANameThatLeavesTheStationUndefined) {
   undefine_station(dir.path, UNDEFINED_STATION);
   PtyScreen screen;
   start_module_menu(screen, UNDEFINED_STATION);
@@ -180,7 +176,7 @@ TEST_F(Menus, StationDefinitionRefusesANameThatLeavesTheStationUndefined) {
   EXPECT_EQ(text_field(station_record(UNDEFINED_STATION), STATION_NAME, STATION_NAME_WIDTH), "UNDEFINED");
 }
 
-TEST_F(Menus, QuitAtAnUndefinedStationEndsTheSession) {
+TEST_F(MenuExecutables, QuitAtAnUndefinedStationEndsTheSession) {
   undefine_station(dir.path, UNDEFINED_STATION);
   PtyScreen screen;
   start_module_menu(screen, UNDEFINED_STATION);
@@ -190,7 +186,7 @@ TEST_F(Menus, QuitAtAnUndefinedStationEndsTheSession) {
   EXPECT_TRUE(screen.terminal_cooked());
 }
 
-TEST_F(Menus, StationChoiceOfTheProductMenuComesBackToIt) {
+TEST_F(MenuExecutables, StationChoiceOfTheProductMenuComesBackToIt) {
   PtyScreen screen;
   start(screen, "VARON.EXE", "VARON.OVR", STATION);
   ASSERT_TRUE(at_menu(screen, PRODUCT_MENU, PRODUCT_PROMPT)) << screen.screen_text();
@@ -210,7 +206,7 @@ TEST_F(Menus, StationChoiceOfTheProductMenuComesBackToIt) {
 // and only then. A lock on the station's record, taken here, keeps it in
 // its write (it waits while the record is held), so that another station
 // can be seen waiting for the file meanwhile.
-TEST_F(Menus, StationDefinitionHoldsTheConfigurationOnlyWhileItWrites) {
+TEST_F(MenuExecutables, StationDefinitionHoldsTheConfigurationOnlyWhileItWrites) {
   undefine_station(dir.path, UNDEFINED_STATION);
   PtyScreen definition;
   start_module_menu(definition, UNDEFINED_STATION);
