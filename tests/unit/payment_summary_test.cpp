@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -445,7 +445,10 @@ TEST_P(PrintedReport, TotalsMatchTheDataWritten) {
 
   size_t list_heading = first_line_starting(lines, "Cust.  Name");
   size_t first_total = first_total_line(lines, 0);
-  if (lines_on) expect_amount(lines, first_total, first_total + 1, "Total", e.total);
+  if (lines_on)
+    expect_amount(lines, first_total, first_total + 1, "Total", e.total);
+  else
+    EXPECT_GT(first_total, list_heading);  // no total of payment lines
   if (customers_on) {
     ASSERT_LT(list_heading, lines.size());
     // One line per customer in customer-number order, with the sum of its
@@ -556,6 +559,15 @@ TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPage) {
   // The output file was opened and closed, and holds nothing.
   ASSERT_TRUE(std::filesystem::exists(dir.file("EMPTY.TXT")));
   EXPECT_EQ(read_whole_file(dir.file("EMPTY.TXT")), "");
+}
+
+// The default range takes in every date the system knows: the payments,
+// all dated in the 2000s, are printed when both dates are left as shown.
+TEST_F(PaymentSummary, DefaultRangeTakesInPaymentsOfThe2000s) {
+  start();
+  print_to_file({"Y", "Y", "Y"}, "DEFAULT.TXT", "", "");
+  quit();
+  EXPECT_NE(read_whole_file(dir.file("DEFAULT.TXT")).find("Net Total"), std::string::npos);
 }
 
 TEST_F(PaymentSummary, ClearRemovesTheFlaggedPaymentsOfTheRange) {
