@@ -26,7 +26,6 @@ namespace {
 
 constexpr int SITE_DATE_RANGE = 241;
 constexpr int MSG_END_BEFORE_START = 240;
-constexpr char LAST_DEFAULT_DATE[] = "12/31/99";
 
 enum : int {
   SECTION_LAYOUT_LIST = 2,
@@ -68,7 +67,9 @@ void bind_screen_items() {
 
 void default_dates() {
   values.start_date = 0;
-  values.end_date = date_to_days(LAST_DEFAULT_DATE);
+  // The default range ends at the last date the system knows (12.31.99,
+  // in 2099), so that it takes in every payment of the 2000s as well.
+  values.end_date = LAST_DAY_NUMBER;
 }
 
 // Entry k of the card-account table: the customer number in control-record

@@ -561,6 +561,15 @@ TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPage) {
   EXPECT_EQ(read_whole_file(dir.file("EMPTY.TXT")), "");
 }
 
+// The default range takes in every date the system knows: the payments,
+// all dated in the 2000s, are printed when both dates are left as shown.
+TEST_F(PaymentSummary, DefaultRangeTakesInPaymentsOfThe2000s) {
+  start();
+  print_to_file({"Y", "Y", "Y"}, "DEFAULT.TXT", "", "");
+  quit();
+  EXPECT_NE(read_whole_file(dir.file("DEFAULT.TXT")).find("Net Total"), std::string::npos);
+}
+
 TEST_F(PaymentSummary, ClearRemovesTheFlaggedPaymentsOfTheRange) {
   start();
   run_clear(FROM, TO, "Y");
