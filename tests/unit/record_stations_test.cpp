@@ -127,21 +127,32 @@ void expect_outcome(const SampleFiles& files, Outcome& outcome) {
   }
 }
 
+// archeck finds the installation consistent, every add is as expected and
+// the header counts the records left; planted (0 for none) is the record
+// "X00001" added before the workers started, found by its number too.
+void expect_consistent(const std::string& dir, Outcome& outcome, int32_t planted) {
+  ProcessResult checked = run_archeck(dir);
+  EXPECT_EQ(checked.exit_status, 0) << checked.out;
+  message_shown = 0;
+  SampleFiles files(dir);
+  ASSERT_EQ(files.status, 0);
+  expect_outcome(files, outcome);
+  int32_t left = static_cast<int32_t>(outcome.left.size());
+  if (planted != 0) {
+    uint8_t key[10] = {'X', '0', '0', '0', '0', '1'};
+    EXPECT_EQ(find_key(key, 6, FIND_EQUAL, files.by_number), planted);
+    left += 1;
+  }
+  EXPECT_EQ(get32(read_file_bytes(sample_path(dir, SAMPLE_DATA)), 4), left);
+}
+
 TEST(RecordStations, EightProcessesKeepHeadersAndIndexesConsistent) {
   StdioCapture console{std::string(4000, '\r')};
   TempDir dir;
   write_sample_installation(dir.path, SampleInstallation{8000, 4, 6000});
   std::vector<RunningProcess> workers = start_workers(dir.path, false);
   Outcome outcome = finish_workers(workers);
-
-  ProcessResult checked = run_archeck(dir.path);
-  EXPECT_EQ(checked.exit_status, 0) << checked.out;
-  message_shown = 0;
-  SampleFiles files(dir.path);
-  ASSERT_EQ(files.status, 0);
-  expect_outcome(files, outcome);
-  EXPECT_EQ(get32(read_file_bytes(sample_path(dir.path, SAMPLE_DATA)), 4),
-            static_cast<int32_t>(outcome.left.size()));
+  expect_consistent(dir.path, outcome, 0);
 }
 
 // An index with a record's entry missing is rebuilt by archeck while the
@@ -171,17 +182,7 @@ TEST(RecordStations, RebuildWhileStationsWork) {
       << rebuilt.out;
   EXPECT_EQ(rebuilt.exit_status, 0) << rebuilt.out;
   Outcome outcome = finish_workers(workers);
-
-  ProcessResult checked = run_archeck(dir.path);
-  EXPECT_EQ(checked.exit_status, 0) << checked.out;
-  message_shown = 0;
-  SampleFiles files(dir.path);
-  ASSERT_EQ(files.status, 0);
-  expect_outcome(files, outcome);
-  uint8_t key[10] = {'X', '0', '0', '0', '0', '1'};
-  EXPECT_EQ(find_key(key, 6, FIND_EQUAL, files.by_number), planted);
-  EXPECT_EQ(get32(read_file_bytes(sample_path(dir.path, SAMPLE_DATA)), 4),
-            static_cast<int32_t>(outcome.left.size()) + 1);
+  expect_consistent(dir.path, outcome, planted);
 }
 
 }  // namespace
