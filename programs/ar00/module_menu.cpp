@@ -13,7 +13,7 @@ namespace {
 
 constexpr int FIRST_LISTED = 24;  // payment summary
 constexpr int LAST_LISTED = 33;   // 1099 forms
-constexpr int NUMBER_SITE = 22;
+constexpr int NUMBER_SITE = 201;
 constexpr int BAD_ENTRY = 62;
 
 FileListEntry no_files[] = {{0, 0, 0, nullptr}};

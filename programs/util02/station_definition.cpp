@@ -59,18 +59,24 @@ void copy_field(char* text, const uint8_t* field, int width) {
   text[width - 1] = '\0';
 }
 
-[[noreturn]] void cannot_define(int status) {
-  print_text("\n\aStation %d cannot be defined: %s gives status %d.\n", sys_request(SYS_STATION),
-             "UTCONFIG.DAT", status);
+// Without the file, or without presets in it, no station can be set up:
+// the process ends (the programs would only send the station back here).
+[[noreturn]] void cannot_define(const char* reason) {
+  print_text("\n\aStation %d cannot be defined: UTCONFIG.DAT %s.\n", sys_request(SYS_STATION), reason);
   fatal_exit();
+}
+
+void read_configuration() {
+  int status = read_station_file(own_record, &presets);
+  if (status == ST_NOT_FOUND) cannot_define("is missing");
+  if (status != ST_OK) cannot_define("cannot be read");
+  if (presets.count == 0) cannot_define("holds no station presets");
 }
 
 // The station's own record, or for a station not set up the first preset
 // without its name, shows the screen.
 void prepare_screen_station() {
-  int status = read_station_file(own_record, &presets);
-  if (status != ST_OK) cannot_define(status);
-  if (presets.count == 0) cannot_define(ST_NOT_FOUND);
+  read_configuration();
   station_defined = station_record_defined(own_record);
   std::memcpy(station_record, station_defined ? own_record : presets.records[0], STATION_RECORD_SIZE);
   if (!station_defined) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "runtime/core/context.h"
@@ -185,6 +187,39 @@ TEST_F(MenuExecutables, QuitAtAnUndefinedStationEndsTheSession) {
   EXPECT_EQ(screen.wait_exit(), 0);
   EXPECT_TRUE(screen.terminal_cooked());
 }
+
+// Without the configuration, or without presets in it, no station can be
+// set up: the station definition says so and ends the process with a
+// failure status instead of sending the station round in a circle.
+struct UnusableCase {
+  const char* name;
+  std::uintmax_t size;  // UTCONFIG.DAT is cut to this size; 0: removed
+  const char* reason;
+};
+
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableConfiguration : public MenuExecutables, public testing::WithParamInterface<UnusableCase> {};
+
+TEST_P(UnusableConfiguration, EndsTheStationDefinitionWithAFailure) {
+  undefine_station(dir.path, UNDEFINED_STATION);
+  if (GetParam().size == 0)
+    std::filesystem::remove(dir.file("AUSER/UTCONFIG.DAT"));
+  else
+    std::filesystem::resize_file(dir.file("AUSER/UTCONFIG.DAT"), GetParam().size);
+  PtyScreen screen;
+  start_module_menu(screen, UNDEFINED_STATION);
+  EXPECT_TRUE(screen.wait_for_text(std::string("Station 5 cannot be defined: UTCONFIG.DAT ") + GetParam().reason))
+      << screen.screen_text();
+  EXPECT_EQ(screen.wait_exit(), 1);
+  EXPECT_TRUE(screen.terminal_cooked());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnusableConfiguration,
+    testing::Values(UnusableCase{"Missing", 0, "is missing"},
+                    UnusableCase{"NoPresets", FIRST_PRESET_RECORD * STATION_RECORD_SIZE, "holds no station presets"}),
+    [](const testing::TestParamInfo<UnusableCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MenuExecutables, StationChoiceOfTheProductMenuComesBackToIt) {
   PtyScreen screen;
