@@ -3,21 +3,25 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT_DEVICE };
 
+// A file handle keeps its own position and transfers with pread/pwrite, so
+// a positioned record transfer costs the lock probe and one transfer call.
 struct HandleSlot {
   int fd;
   SlotKind kind;
   void (*close_routine)(int fd);
+  int64_t position;
 };
 
 HandleSlot slots[HANDLE_COUNT] = {
-    {0, SLOT_STREAM, nullptr},   {1, SLOT_STREAM, nullptr},   {2, SLOT_STREAM, nullptr},
-    {-1, SLOT_RESERVED, nullptr}, {-1, SLOT_RESERVED, nullptr},
+    {0, SLOT_STREAM, nullptr, 0},   {1, SLOT_STREAM, nullptr, 0},   {2, SLOT_STREAM, nullptr, 0},
+    {-1, SLOT_RESERVED, nullptr, 0}, {-1, SLOT_RESERVED, nullptr, 0},
 };
 
 int extended_error;
@@ -44,7 +48,7 @@ int free_handle() {
   return -1;
 }
 
-const HandleSlot* used_slot(int handle) {
+HandleSlot* used_slot(int handle) {
   if (handle < 0 || handle >= HANDLE_COUNT || slots[handle].kind == SLOT_FREE ||
       slots[handle].fd < 0) {
     errno = EBADF;
@@ -61,11 +65,9 @@ int fail_closing(int fd) {
   return -1;
 }
 
-// 1 when a lock of another handle covers part of the count bytes at the
-// current position, 0 when none does, -1 on failure.
-int locked_elsewhere(int fd, int count) {
-  off_t position = lseek(fd, 0, SEEK_CUR);
-  if (position < 0) return -1;
+// 1 when a lock of another handle covers part of the count bytes at
+// position, 0 when none does, -1 on failure.
+int locked_elsewhere(int fd, int64_t position, int count) {
   struct flock range {};
   range.l_type = F_WRLCK;
   range.l_whence = SEEK_SET;
@@ -75,24 +77,58 @@ int locked_elsewhere(int fd, int count) {
   return range.l_type == F_UNLCK ? 0 : 1;
 }
 
-// The slot's descriptor after the mandatory-lock check of a transfer.
-int transfer_descriptor(int handle, int count) {
-  const HandleSlot* slot = used_slot(handle);
-  if (!slot) return -1;
+// The slot of a transfer after its mandatory-lock check.
+HandleSlot* transfer_slot(int handle, int count) {
+  HandleSlot* slot = used_slot(handle);
+  if (!slot) return nullptr;
   if (slot->kind == SLOT_FILE && count > 0) {
-    int held = locked_elsewhere(slot->fd, count);
-    if (held < 0) return -1;
+    int held = locked_elsewhere(slot->fd, slot->position, count);
+    if (held < 0) return nullptr;
     if (held) {
       errno = EACCES;
       extended_error = LOCK_VIOLATION;
-      return -1;
+      return nullptr;
     }
   }
-  return slot->fd;
+  return slot;
+}
+
+// The bytes of one transfer: read into `into`, or write from `from`.
+struct Transfer {
+  char* into;
+  const char* from;
+};
+
+// One transfer call at offset done: positioned for files (advancing the
+// handle's own position), plain for streams and devices.
+ssize_t transfer_once(HandleSlot* slot, Transfer t, int done, int count) {
+  bool file = slot->kind == SLOT_FILE;
+  ssize_t n = t.into ? (file ? pread(slot->fd, t.into + done, count, slot->position)
+                             : read(slot->fd, t.into + done, count))
+                     : (file ? pwrite(slot->fd, t.from + done, count, slot->position)
+                             : write(slot->fd, t.from + done, count));
+  if (file && n > 0) slot->position += n;
+  return n;
+}
+
+// Transfers until count bytes are done or the file ends.
+int transfer(int handle, Transfer t, int count) {
+  extended_error = 0;
+  HandleSlot* slot = transfer_slot(handle, count);
+  if (!slot) return -1;
+  int done = 0;
+  while (done < count) {
+    ssize_t n = transfer_once(slot, t, done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<int>(n);
+  }
+  return done;
 }
 
 int install(int handle, int fd, SlotKind kind, void (*close_routine)(int)) {
-  slots[handle] = {fd, kind, close_routine};
+  slots[handle] = {fd, kind, close_routine, 0};
   return handle;
 }
 
@@ -138,8 +174,8 @@ int file_close(int handle) {
     return -1;
   }
   HandleSlot slot = slots[handle];
-  slots[handle] = handle == HANDLE_PRINTER ? HandleSlot{-1, SLOT_RESERVED, nullptr}
-                                           : HandleSlot{-1, SLOT_FREE, nullptr};
+  slots[handle] = handle == HANDLE_PRINTER ? HandleSlot{-1, SLOT_RESERVED, nullptr, 0}
+                                           : HandleSlot{-1, SLOT_FREE, nullptr, 0};
   if (slot.fd < 0) return 0;
   if (slot.close_routine) {
     slot.close_routine(slot.fd);
@@ -155,46 +191,32 @@ int file_remove(const char* path) {
 
 int64_t file_seek(int handle, int64_t offset) {
   extended_error = 0;
-  const HandleSlot* slot = used_slot(handle);
-  return slot ? lseek(slot->fd, offset, SEEK_SET) : -1;
+  HandleSlot* slot = used_slot(handle);
+  if (!slot) return -1;
+  if (slot->kind != SLOT_FILE) return lseek(slot->fd, offset, SEEK_SET);
+  if (offset < 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  return slot->position = offset;
 }
 
 int64_t file_seek_end(int handle) {
   extended_error = 0;
-  const HandleSlot* slot = used_slot(handle);
-  return slot ? lseek(slot->fd, 0, SEEK_END) : -1;
+  HandleSlot* slot = used_slot(handle);
+  if (!slot) return -1;
+  if (slot->kind != SLOT_FILE) return lseek(slot->fd, 0, SEEK_END);
+  struct stat status;
+  if (fstat(slot->fd, &status) < 0) return -1;
+  return slot->position = status.st_size;
 }
 
 int file_read(int handle, void* buffer, int count) {
-  extended_error = 0;
-  int fd = transfer_descriptor(handle, count);
-  if (fd < 0) return -1;
-  char* bytes = static_cast<char*>(buffer);
-  int done = 0;
-  while (done < count) {
-    ssize_t n = read(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<int>(n);
-  }
-  return done;
+  return transfer(handle, {static_cast<char*>(buffer), nullptr}, count);
 }
 
 int file_write(int handle, const void* buffer, int count) {
-  extended_error = 0;
-  int fd = transfer_descriptor(handle, count);
-  if (fd < 0) return -1;
-  const char* bytes = static_cast<const char*>(buffer);
-  int done = 0;
-  while (done < count) {
-    ssize_t n = write(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return -1;
-    if (n == 0) break;
-    done += static_cast<int>(n);
-  }
-  return done;
+  return transfer(handle, {nullptr, static_cast<const char*>(buffer)}, count);
 }
 
 int file_lock_range(int handle, int64_t offset, int64_t length) {

@@ -66,6 +66,11 @@ int process_replace(const char* path, char* const argv[]) {
   return errno;
 }
 
+int process_set_variable(const char* name, const char* value) {
+  int result = value != nullptr ? setenv(name, value, 1) : unsetenv(name);
+  return result == 0 ? 0 : errno;
+}
+
 int process_error_is_memory(int error) { return error == ENOMEM || error == E2BIG; }
 
 const char* process_error_text(int error) { return std::strerror(error); }

@@ -8,6 +8,11 @@
 // failed, with the operating system's error number.
 int process_replace(const char* path, char* const argv[]);
 
+// Sets an environment variable of this process (value null: removes it);
+// every program that replaces the process inherits it. 0, or the error
+// number.
+int process_set_variable(const char* name, const char* value);
+
 // 1 when a failed replacement was for lack of memory (the program or its
 // arguments did not fit), else 0.
 int process_error_is_memory(int error);

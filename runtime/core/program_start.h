@@ -3,9 +3,13 @@
 // printer records with their print-mode sequences.
 //
 // "UTCONFIG.DAT" (under AUSER) holds 810-byte records: record s + 1 is
-// station s, record 33 + p printer p. "UTAPPLTB.DAT" (under AUSER) is a record
-// file of 128-byte records naming, per application, the company selected at
-// each station. The company file "%4s%2sDS.DAT" holds the company record.
+// station s, record 33 + p printer p (p up to 99), and from record 133 on
+// the station presets from which the station definition sets up a station
+// (station records named after the preset; the first with an empty name,
+// or the end of the file, ends them). "UTAPPLTB.DAT" (under AUSER) is a
+// record file of 128-byte records naming, per application, the company
+// selected at each station. The company file "%4s%2sDS.DAT" holds the
+// company record.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +17,7 @@
 #include "runtime/core/context.h"
 
 constexpr int APPLICATION_RECORD_SIZE = 128;
+constexpr int FIRST_PRESET_RECORD = 133;
 
 // Station record fields read here (the screen's are in screen.h).
 enum : int {

@@ -20,6 +20,10 @@ constexpr int MAX_TREE_LEVELS = 32;   // path tables are this deep
 constexpr int NODE_HEAD_SIZE = 6;     // count (2) and pointer p0 (4)
 constexpr int RECORD_NUMBER_SIZE = 4;
 constexpr uint8_t INDEX_DAMAGED = 'Y';
+// The damaged flag while an index is being rebuilt: searches are refused
+// (-32) as for a damaged index, but updates go on, and removing an entry
+// that the rebuild has not reached yet is not an error.
+constexpr uint8_t INDEX_REBUILDING = 'R';
 
 // Message call sites of the index updates.
 constexpr int SITE_INDEX_INSERT = 2;
@@ -47,15 +51,15 @@ struct IndexHeader {
 };
 
 // Record number found (the key buffer then holds the L-byte entry found);
-// -33 when nothing qualifies, -32 for a damaged or unusable index, -status
-// on a file error. The key buffer must hold a whole entry.
+// -33 when nothing qualifies, -32 for a damaged, unusable or rebuilding
+// index, -status on a file error. The key buffer must hold a whole entry.
 int32_t find_key(void* key, int significant, int mode, int index_handle);
 
 // Insert or remove one entry of the index's entry length. 0 or a status:
 // 32 damaged or inconsistent, 31 no free node, 33 (delete only, not shown)
-// no such entry, or a file status. Failures other than 33 are shown and set
-// the index's damaged flag. Inserting an entry that is already present
-// changes nothing.
+// no such entry (0 while the index is being rebuilt), or a file status.
+// Failures other than 33 are shown and set the index's damaged flag.
+// Inserting an entry that is already present changes nothing.
 int index_insert(const void* entry, int index_handle);
 int index_delete(const void* entry, int index_handle);
 

@@ -121,6 +121,8 @@ int check_index_tree(IndexTree* tree, CheckReport* report, EntryVisitor visit, v
   int before = report->problems;
   const IndexHeader& h = tree->header;
   if (h.damaged == INDEX_DAMAGED) report_problem(report, "the index is marked damaged");
+  if (h.damaged == INDEX_REBUILDING)
+    report_problem(report, "the index is being rebuilt, or its rebuild was broken off");
   if (prepare_tree(tree) != ST_OK) {
     problem(report,
             "unusable header: entry length %d, max entries %d, max height %d, height %d, "

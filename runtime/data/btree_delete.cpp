@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "runtime/core/memory.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/btree_node.h"
 #include "runtime/data/btree_update.h"
@@ -145,35 +144,6 @@ Removal remove_at(IndexTree* tree, DeleteBuffers* b, const PathStep* path, int l
   return rebalance(tree, b, path, level);
 }
 
-// The descent, with the leaf in b->node: the level and position of the
-// matching entry (level 0 when there is none).
-int descend_for_delete(IndexTree* tree, const uint8_t* entry, PathStep* path, uint8_t* node,
-                       int* match_level, int* match_position) {
-  int height = tree->header.tree_height;
-  int32_t n = tree->header.root_node;
-  path[1].left = path[1].right = 0;
-  *match_level = 0;
-  for (int level = 1; level <= height; ++level) {
-    int status = read_node(tree, n, node);
-    if (status != ST_OK) return status;
-    int below = entries_below(tree, node, entry);
-    int position = below;
-    if (below < node_count(node) &&
-        compare_entries(tree, node_entry(tree, node, below + 1), entry) == 0) {
-      *match_level = level;
-      *match_position = below + 1;
-      position = below + 1;
-    }
-    path[level].node = n;
-    path[level].position = position;
-    if (level < height) {
-      n = node_pointer(tree, node, position);
-      child_neighbours(tree, node, position, &path[level + 1]);
-    }
-  }
-  return ST_OK;
-}
-
 // The entry matched in an inner node is replaced there by its successor,
 // the first entry of the leaf reached; the position to remove from the leaf.
 int replace_by_successor(IndexTree* tree, DeleteBuffers* b, const PathStep* path,
@@ -193,17 +163,21 @@ int replace_by_successor(IndexTree* tree, DeleteBuffers* b, const PathStep* path
 }  // namespace
 
 int btree_delete_open(IndexTree* tree, const uint8_t* entry) {
-  if (tree->header.tree_height == 0) return ST_KEY_NOT_FOUND;
+  int not_found = tree->header.damaged == INDEX_REBUILDING ? ST_OK : ST_KEY_NOT_FOUND;
+  if (tree->header.tree_height == 0) return not_found;
   PathStep path[MAX_TREE_LEVELS + 1];
   uint8_t* block = node_buffers(tree, 4, SITE_INDEX_DELETE);
   int size = node_buffer_size(tree);
   DeleteBuffers b{block, block + size, block + 2 * size, block + 3 * size};
 
   int match_level, match_position;
-  int status = descend_for_delete(tree, entry, path, b.node, &match_level, &match_position);
+  int status = descend_for_update(tree, entry, path, b.node, 0, &match_level, &match_position);
   int level = tree->header.tree_height;
   int position = match_position;
-  if (status == ST_OK && match_level == 0) status = ST_KEY_NOT_FOUND;
+  if (status == ST_OK && match_level == 0) {
+    mem_free(block);
+    return not_found;
+  }
   if (status == ST_OK && match_level < level)
     status = replace_by_successor(tree, &b, path, match_level, match_position, &position);
   Removal removal{level, position, status != ST_OK, status};
@@ -214,19 +188,7 @@ int btree_delete_open(IndexTree* tree, const uint8_t* entry) {
 }
 
 int btree_delete(int handle, int node_size, const void* entry, int entry_length) {
-  IndexTree tree;
-  int status = open_tree(&tree, handle, node_size);
-  if (status != ST_OK) {
-    show_message(SITE_INDEX_DELETE, status, "");
-    return status;
-  }
-  if (tree.header.damaged == INDEX_DAMAGED) {
-    close_tree(&tree);
-    return ST_INDEX_DAMAGED;
-  }
-  status = check_update(&tree, entry_length);
-  if (status == ST_OK) status = btree_delete_open(&tree, static_cast<const uint8_t*>(entry));
-  return finish_update(&tree, status, SITE_INDEX_DELETE);
+  return run_update(handle, node_size, entry, entry_length, SITE_INDEX_DELETE, btree_delete_open);
 }
 
 int index_delete(const void* entry, int index_handle) {

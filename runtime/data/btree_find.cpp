@@ -47,7 +47,8 @@ int32_t btree_find(int handle, int node_size, void* key, int significant, int mo
   IndexTree tree;
   int status = open_tree(&tree, handle, node_size);
   if (status != ST_OK) return -status;
-  if (tree.header.damaged == INDEX_DAMAGED || prepare_tree(&tree) != ST_OK) {
+  uint8_t flag = tree.header.damaged;
+  if (flag == INDEX_DAMAGED || flag == INDEX_REBUILDING || prepare_tree(&tree) != ST_OK) {
     close_tree(&tree);
     return -ST_INDEX_DAMAGED;
   }

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "runtime/core/memory.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/btree_node.h"
 #include "runtime/data/btree_update.h"
@@ -98,29 +97,6 @@ int grow_root(IndexTree* tree, const uint8_t* carry, uint8_t* buffer) {
   return ST_OK;
 }
 
-// The descent: path[1..height], with the leaf in node. -1 when the entry
-// is already present, else 0 or a status.
-int descend_for_insert(IndexTree* tree, const uint8_t* entry, PathStep* path, uint8_t* node) {
-  int height = tree->header.tree_height;
-  int32_t n = tree->header.root_node;
-  path[1].left = path[1].right = 0;
-  for (int level = 1; level <= height; ++level) {
-    int status = read_node(tree, n, node);
-    if (status != ST_OK) return status;
-    int below = entries_below(tree, node, entry);
-    if (below < node_count(node) &&
-        compare_entries(tree, node_entry(tree, node, below + 1), entry) == 0)
-      return -1;
-    path[level].node = n;
-    path[level].position = below;
-    if (level < height) {
-      n = node_pointer(tree, node, below);
-      child_neighbours(tree, node, below, &path[level + 1]);
-    }
-  }
-  return ST_OK;
-}
-
 }  // namespace
 
 int btree_insert_open(IndexTree* tree, const uint8_t* entry) {
@@ -132,12 +108,9 @@ int btree_insert_open(IndexTree* tree, const uint8_t* entry) {
   std::memcpy(carry, entry, tree->header.entry_length);
   store_be32(carry + tree->header.entry_length, 0);
 
-  int status = descend_for_insert(tree, entry, path, b.node);
-  int level = tree->header.tree_height;
-  if (status < 0) {
-    status = ST_OK;  // already present
-    level = -1;
-  }
+  int match_level, match_position;
+  int status = descend_for_update(tree, entry, path, b.node, 1, &match_level, &match_position);
+  int level = match_level != 0 ? -1 : tree->header.tree_height;  // -1: already present
   while (status == ST_OK && level >= 1) {
     if (level < tree->header.tree_height) status = read_node(tree, path[level].node, b.node);
     if (status != ST_OK) break;
@@ -165,19 +138,7 @@ int btree_insert_open(IndexTree* tree, const uint8_t* entry) {
 }
 
 int btree_insert(int handle, int node_size, const void* entry, int entry_length) {
-  IndexTree tree;
-  int status = open_tree(&tree, handle, node_size);
-  if (status != ST_OK) {
-    show_message(SITE_INDEX_INSERT, status, "");
-    return status;
-  }
-  if (tree.header.damaged == INDEX_DAMAGED) {
-    close_tree(&tree);
-    return ST_INDEX_DAMAGED;
-  }
-  status = check_update(&tree, entry_length);
-  if (status == ST_OK) status = btree_insert_open(&tree, static_cast<const uint8_t*>(entry));
-  return finish_update(&tree, status, SITE_INDEX_INSERT);
+  return run_update(handle, node_size, entry, entry_length, SITE_INDEX_INSERT, btree_insert_open);
 }
 
 int index_insert(const void* entry, int index_handle) {

@@ -15,7 +15,21 @@ int check_update(IndexTree* tree, int entry_length);
 // the header write's when the update itself succeeded.
 int finish_update(IndexTree* tree, int status, int site);
 
+// The descent of an update: path[1..height], with the leaf in node. Where
+// a node holds the entry, *match_level and *match_position (its entry
+// number) tell where, and the path goes on right of it, or ends there when
+// stop_at_match; *match_level is 0 when no node holds it. 0, or a status.
+int descend_for_update(IndexTree* tree, const uint8_t* entry, PathStep* path, uint8_t* node,
+                       int stop_at_match, int* match_level, int* match_position);
+
+// One whole update of the index open at handle: opens the tree (a failure
+// shown at site), refuses a damaged one, checks entry_length, runs update
+// and finishes as finish_update does.
+int run_update(int handle, int node_size, const void* entry, int entry_length, int site,
+               int (*update)(IndexTree*, const uint8_t*));
+
 // Insert (an entry already present changes nothing) and delete (33 when
-// the entry is not in the tree) on an open, checked tree.
+// the entry is not in the tree, 0 while the index is being rebuilt) on an
+// open, checked tree.
 int btree_insert_open(IndexTree* tree, const uint8_t* entry);
 int btree_delete_open(IndexTree* tree, const uint8_t* entry);

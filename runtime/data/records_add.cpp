@@ -42,14 +42,9 @@ int add_record(int record_type, int32_t* record, int handle, int) {
   const FileSlot* slot = file_slot(handle);
   uint8_t* buffer = record_buffer(slot, record_type, handle);
   if (!buffer) return report_record(ST_FIELD_UNDEFINED, handle);
-  int status = lock_file_header(handle);
-  if (status != ST_OK) return report_record(status, handle);
   FileHeader header;
-  status = read_header(&header, handle);
-  if (status != ST_OK) {
-    unlock_record(0, handle);
-    return status;
-  }
+  int status = lock_and_read_header(&header, handle);
+  if (status != ST_OK) return status;
   if (header.records_used >= header.capacity) {
     unlock_record(0, handle);
     return report_record(ST_FILE_FULL, handle);

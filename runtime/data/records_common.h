@@ -21,6 +21,9 @@ int report_record(int status, int handle);
 // The header lock (record 0), retried while another station holds it. 0,
 // or the refusing status (not reported).
 int lock_file_header(int handle);
+// Takes the header lock and reads the header. 0 with the lock held, or the
+// status with it released again (a refused lock is reported).
+int lock_and_read_header(FileHeader* header, int handle);
 // Writes the header back and releases the header lock. 0, or the write
 // status (reported).
 int write_header_back(const FileHeader* header, int handle);

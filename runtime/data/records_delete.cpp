@@ -28,14 +28,9 @@ int delete_record(int record_type, int32_t* record, int handle, int) {
   uint8_t* buffer = record_buffer(slot, record_type, handle);
   if (!buffer) return report_record(ST_FIELD_UNDEFINED, handle);
   int length = slot->record_length;
-  int status = lock_file_header(handle);
-  if (status != ST_OK) return report_record(status, handle);
   FileHeader header;
-  status = read_header(&header, handle);
-  if (status != ST_OK) {
-    unlock_record(0, handle);
-    return status;
-  }
+  int status = lock_and_read_header(&header, handle);
+  if (status != ST_OK) return status;
   status = sys_request(SYS_READ, static_cast<void*>(buffer), long{r}, length, handle);
   if (status == ST_OK) status = write_free_mark(r, handle, length);
   unlock_record(r, handle);

@@ -55,6 +55,14 @@ int lock_file_header(int handle) {
   return status;
 }
 
+int lock_and_read_header(FileHeader* header, int handle) {
+  int status = lock_file_header(handle);
+  if (status != ST_OK) return report_record(status, handle);
+  status = read_header(header, handle);
+  if (status != ST_OK) unlock_record(0, handle);
+  return status;
+}
+
 int write_header_back(const FileHeader* header, int handle) {
   int status = write_header(header, handle);
   unlock_record(0, handle);

@@ -34,8 +34,6 @@ constexpr int WINDOW_ROW = 5;
 constexpr int WINDOW_HEIGHT = 11;
 constexpr int MIN_WINDOW_WIDTH = 33;
 constexpr int MAX_WINDOW_WIDTH = 78;
-constexpr int SEARCH_ROW = 10;
-constexpr int SEARCH_COLUMN = 9;
 constexpr int KEY_FLAGS = 17;
 constexpr int CONTROL_HIGHEST_FIELD = 3;  // record type 1
 
@@ -77,7 +75,7 @@ void lay_out_window(PickList* list) {
   list->text_width = list->field_width < frame - 1 ? list->field_width : frame - 1;
   list->padding = frame - 1 - list->text_width;
   list->display_width = width - 1 - frame;
-  int limit = width - SEARCH_COLUMN;
+  int limit = width - PICK_SEARCH_COLUMN;
   if (limit > list->field_width) limit = list->field_width;
   if (limit > PICK_SEARCH_SIZE) limit = PICK_SEARCH_SIZE;
   list->search_limit = limit;
@@ -204,7 +202,7 @@ int choose_line(PickList* list, char* text) {
     draw_waiting_lines(list);
     show_current_line(list);
     int length = static_cast<int>(std::strlen(list->search));
-    int key = line_input(SEARCH_ROW, SEARCH_COLUMN + length, KEY_FLAGS, 0, list->search);
+    int key = line_input(PICK_SEARCH_ROW, PICK_SEARCH_COLUMN + length, KEY_FLAGS, 0, list->search);
     switch (key) {
       case '\t':
       case KEY_ESCAPE:
@@ -254,7 +252,7 @@ int choose_line(PickList* list, char* text) {
 
 int show_no_data(PickList* list) {
   put_text_at(4, list->width / 2 - 9, 2, "No Data To Display");
-  line_input(SEARCH_ROW, SEARCH_COLUMN, KEY_FLAGS, 0, list->search);
+  line_input(PICK_SEARCH_ROW, PICK_SEARCH_COLUMN, KEY_FLAGS, 0, list->search);
   return RC_BACK;
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 constexpr int RULE_ROW = 8;
 constexpr int KEYS_ROW = 9;
-constexpr int SEARCH_ROW = 10;
-constexpr int SEARCH_COLUMN = 9;
 constexpr int DISPLAY_BUFFER_SIZE = 264;  // a text field of 255 and its NUL
 
 int key_waiting() { return get_key(-1) != 0 || key_replay_active(); }
@@ -51,11 +49,11 @@ void draw_list_window(const PickList* list) {
   put_text_at(KEYS_ROW, 2, PICK_ATTRIBUTE, "Up/Dn");
   put_text_at(KEYS_ROW, w / 2 - 7, PICK_ATTRIBUTE, "<RTN>=Select");
   put_text_at(KEYS_ROW, w - 11, PICK_ATTRIBUTE, "<ESC>=Quit");
-  put_text_at(SEARCH_ROW, 2, PICK_ATTRIBUTE, "Select:");
+  put_text_at(PICK_SEARCH_ROW, 2, PICK_ATTRIBUTE, "Select:");
 }
 
 void draw_search_text(const PickList* list) {
-  put_text_at(SEARCH_ROW, SEARCH_COLUMN, PICK_ATTRIBUTE, "%-*.*s", list->search_limit,
+  put_text_at(PICK_SEARCH_ROW, PICK_SEARCH_COLUMN, PICK_ATTRIBUTE, "%-*.*s", list->search_limit,
               list->search_limit, list->search);
 }
 

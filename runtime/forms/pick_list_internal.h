@@ -12,6 +12,8 @@ constexpr int PICK_SEARCH_SIZE = 40;
 constexpr int PICK_TEXT_SIZE = MAX_ENTRY_LENGTH + 1;
 constexpr int PICK_ATTRIBUTE = 16;
 constexpr int PICK_HIGHLIGHT = 32;
+constexpr int PICK_SEARCH_ROW = 10;   // "Select:" and the search text
+constexpr int PICK_SEARCH_COLUMN = 9;
 
 // A place in the list: entries are taken after it going forward and
 // before it going back.

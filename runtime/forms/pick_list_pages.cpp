@@ -32,8 +32,8 @@ struct ListOrder {
 int32_t key_step(const PickList* list, PickCursor* cursor, int direction) {
   uint8_t entry[MAX_ENTRY_LENGTH] = {};
   if (!cursor->empty) std::memcpy(entry, cursor->entry, sizeof entry);
-  int32_t record = find_key(entry, list->entry_length, direction == FORWARD ? FIND_NEXT : FIND_PREVIOUS,
-                            list->index_handle);
+  int mode = direction == FORWARD ? FIND_NEXT : FIND_PREVIOUS;
+  int32_t record = find_key(entry, list->entry_length, mode, list->index_handle);
   if (record <= 0) return 0;
   std::memcpy(cursor->entry, entry, sizeof entry);
   cursor->empty = 0;

@@ -5,12 +5,9 @@
 // section 2 and enters it. It then rewrites the customer record and writes
 //   "DONE <result> <position> [code] [customer] [amount] [name] <chosen>"
 // on row 0, and ends at the next key.
-#include <cstring>
 
 #include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
-#include "runtime/core/program_start.h"
-#include "runtime/core/terminal.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
@@ -19,6 +16,7 @@
 #include "runtime/forms/pick_list.h"
 #include "runtime/screen/header.h"
 #include "runtime/screen/screen.h"
+#include "tests/bin/probe_program.h"
 
 const char own_request_name[] = "VNAR0402.OVR";
 
@@ -30,11 +28,7 @@ constexpr int CUSTOMER_NAME_FIELD = 11;
 }  // namespace
 
 int VNAR24_entry() {
-  std::strcpy(program_title, "Field Entry");
-  std::strcpy(version_text, "02.00");
-  std::strcpy(application_code, "VNAR");
-  program_number = 24;
-  begin_program();
+  begin_probe_program("Field Entry");
   load_screen_formats();
   draw_header(0);
   draw_screen_text(SECTION);
@@ -57,6 +51,5 @@ int VNAR24_entry() {
   put_text_at(0, 0, 0, "%-80s", "");
   put_text_at(0, 0, 0, "DONE %d %d [%s] [%s] [%.2f] [%s] %ld", result, position, code, customer,
               amount, name, chosen_record);
-  get_key(0);
-  orderly_exit(0);
+  end_probe_at_key();
 }

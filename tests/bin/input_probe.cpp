@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
-#include "runtime/core/program_start.h"
-#include "runtime/core/terminal.h"
 #include "runtime/screen/header.h"
 #include "runtime/screen/line_input.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
+#include "tests/bin/probe_program.h"
 
 const char own_request_name[] = "VNAR0402.OVR";
 
@@ -60,15 +58,10 @@ int run_action(const std::string& action) {
 }  // namespace
 
 int VNAR24_entry() {
-  std::strcpy(program_title, "Payment Summary");
-  std::strcpy(version_text, "02.00");
-  std::strcpy(application_code, "VNAR");
-  program_number = 24;
-  int status = begin_program();
+  int status = begin_probe_program("Payment Summary");
   draw_header(0);
   const char* action = std::getenv("INPUT_PROBE");
   int result = run_action(action ? action : "");
   put_text_at(0, 0, 0, "DONE %d [%s] begin %d", result, text, status);
-  get_key(0);
-  orderly_exit(0);
+  end_probe_at_key();
 }

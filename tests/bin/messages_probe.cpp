@@ -7,16 +7,13 @@
 //   message SITE N TEXT    show_message(SITE, N, TEXT)
 //   acknowledge SITE N     show_message(SITE, N, ""), then the prompt
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 #include <string>
 
-#include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/messages.h"
-#include "runtime/core/program_start.h"
-#include "runtime/core/terminal.h"
 #include "runtime/screen/screen.h"
+#include "tests/bin/probe_program.h"
 
 const char own_request_name[] = "VNAR0402.OVR";
 
@@ -43,15 +40,10 @@ int run_action(const std::string& action) {
 }  // namespace
 
 int VNAR24_entry() {
-  std::strcpy(program_title, "Payment Summary");
-  std::strcpy(version_text, "02.00");
-  std::strcpy(application_code, "VNAR");
-  program_number = 24;
-  int status = begin_program();
+  int status = begin_probe_program("Payment Summary");
   reset_screen(0);
   const char* action = std::getenv("MESSAGES_PROBE");
   int result = run_action(action ? action : "");
   put_text_at(0, 0, 0, "DONE %d begin %d", result, status);
-  get_key(0);
-  orderly_exit(0);
+  end_probe_at_key();
 }

@@ -1,5 +1,5 @@
 // One station of the multi-process record test. Usage:
-//   record_worker WORKER OPERATIONS SEED
+//   record_worker WORKER OPERATIONS SEED [rebuilding]
 // with AUSER naming the directory of the sample installation (data file 1,
 // indexes 2 and 3; see tests/support/sample_installation.h). Runs random
 // adds, rewrites and deletes of its own records and reads of anyone's, as
@@ -8,7 +8,8 @@
 // one line per successful add ("A <record> <number>") and delete ("D
 // <record> <number>"), a line per failure ("E <text>"), and at the end a
 // line per record it still holds ("L <record> <number> <name>"). Exits 0
-// when no failure was seen.
+// when no failure was seen. With "rebuilding", a look-up refused with -32
+// (the index is being rebuilt meanwhile) is no failure.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@ struct Held {
 
 int16_t data = -1, by_number = -1, by_name = -1;
 int failures = 0;
+bool rebuilding = false;
 
 void fail(const char* what, long record, int status) {
   std::printf("E %s record %ld status %d\n", what, record, status);
@@ -106,13 +108,15 @@ void look_up(int32_t r, const Held& h) {
   uint8_t key[10] = {};  // an entry of the number index
   std::memcpy(key, h.number.data(), 6);
   int32_t found = find_key(key, 6, FIND_EQUAL, by_number);
+  if (found == -ST_INDEX_DAMAGED && rebuilding) return;
   if (found != r) fail("look-up", r, static_cast<int>(found));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return 2;
+  if (argc != 4 && argc != 5) return 2;
+  rebuilding = argc == 5 && std::strcmp(argv[4], "rebuilding") == 0;
   int worker = std::atoi(argv[1]);
   int operations = std::atoi(argv[2]);
   std::mt19937 random(static_cast<unsigned>(std::atoi(argv[3])));

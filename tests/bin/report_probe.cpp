@@ -7,19 +7,16 @@
 // on row 3 and ends at the next key; an escape from the device question
 // writes "ESCAPED" instead.
 #include <cstdlib>
-#include <cstring>
 
-#include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
-#include "runtime/core/program_start.h"
 #include "runtime/core/status.h"
-#include "runtime/core/terminal.h"
 #include "runtime/forms/formats.h"
 #include "runtime/report/output.h"
 #include "runtime/report/print.h"
 #include "runtime/screen/header.h"
 #include "runtime/screen/screen.h"
+#include "tests/bin/probe_program.h"
 
 const char own_request_name[] = "VNAR0402.OVR";
 
@@ -30,8 +27,7 @@ char line_number[8];
 
 [[noreturn]] void end_at_key(const char* text) {
   put_text_at(3, 0, 0, "%s", text);
-  get_key(0);
-  orderly_exit(0);
+  end_probe_at_key();
 }
 
 void print_report(int lines) {
@@ -53,11 +49,7 @@ void print_report(int lines) {
 }  // namespace
 
 int VNAR24_entry() {
-  std::strcpy(program_title, "Report Probe");
-  std::strcpy(version_text, "02.00");
-  std::strcpy(application_code, "VNAR");
-  program_number = 24;
-  begin_program();
+  begin_probe_program("Report Probe");
   draw_header(0);
   put_text_at(2, 0, 0, "RUN %d", ++runs);
   print_state.layout_number = 1;

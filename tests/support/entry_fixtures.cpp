@@ -1,7 +1,9 @@
 #include "tests/support/entry_fixtures.h"
 
+#include <cstdlib>
 #include <cstring>
 
+#include "runtime/core/context.h"
 #include "runtime/core/messages.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
@@ -125,8 +127,8 @@ void write_form_file(const std::string& dir, const std::vector<std::string>& ite
       index.replace(static_cast<size_t>(ENTRY_PROGRAM % FORM_INDEX_ENTRIES) * 4, 4, be32(1));
     records.push_back(index);
   }
-  std::string header = be32(0) + be32(static_cast<uint32_t>(last_item)) +
-                       be32(static_cast<uint32_t>(last_item)) + be32(static_cast<uint32_t>(last_item));
+  uint32_t last = static_cast<uint32_t>(last_item);
+  std::string header = be32(0) + be32(last) + be32(last) + be32(last);
   records.insert(records.begin(), header);
   write_plain_records(dir + "VNARSCFM.DAT", ITEM_SIZE, records);
 }
@@ -179,4 +181,17 @@ int32_t CustomerFiles::add(const std::string& number, const std::string& name) {
   int32_t record = 0;
   int status_of_add = read_record(2, &record, data, MODE_ADD);
   return status_of_add == 0 ? record : -status_of_add;
+}
+
+void enter_entry_installation(const std::string& dir) {
+  setenv("AFILES", dir.c_str(), 1);
+  setenv("AUSER", dir.c_str(), 1);
+  unsetenv("AHELP");
+  write_entry_messages(dir);
+  std::strcpy(application_code, "VNAR");
+  std::strcpy(company_code, "01");
+  std::strcpy(version_text, "02.00");
+  program_number = ENTRY_PROGRAM;
+  message_shown = 0;
+  full_screen_mode = 0;
 }

@@ -79,6 +79,12 @@ void write_form_file(const std::string& dir, const std::vector<std::string>& ite
 // "<dir>UTMESSAG.DAT" with the messages shown here.
 void write_entry_messages(const std::string& dir);
 
+// The process set up to run in the installation at dir: AFILES and AUSER
+// name it, AHELP is unset, its messages are written, and the context is
+// that of program ENTRY_PROGRAM of company 01 of application VNAR,
+// version 02.00, with no message shown and the full screen off.
+void enter_entry_installation(const std::string& dir);
+
 // The company's dictionary, path table, an empty customer file with room
 // for capacity records and its empty index.
 void write_customer_files(const std::string& dir, int capacity);

@@ -52,7 +52,7 @@ std::string line_item(int program, int section, int row, int column, int end_row
   return record;
 }
 
-std::string field_item(int program, int section, int row, int column, const FieldSpec& spec) {
+std::string field_item(int program, int section, int row, int column, const ItemFieldSpec& spec) {
   std::string record = item_record(program, section, 3, row, column);
   put_bytes(record, 8, be16(static_cast<unsigned>(spec.number)));
   put_bytes(record, 10, fixed(spec.application, 5));

@@ -22,7 +22,7 @@ std::string text_item(int program, int section, int row, int column, const std::
 std::string line_item(int program, int section, int row, int column, int end_row, int end_column,
                       const std::string& text, char style = 0, int step = 0, int counter_width = 0);
 
-struct FieldSpec {
+struct ItemFieldSpec {
   int number = 1;
   char source = 'V';
   int width = 8;
@@ -40,7 +40,7 @@ struct FieldSpec {
   int file = 0;
   int record_type = 2;
 };
-std::string field_item(int program, int section, int row, int column, const FieldSpec& spec);
+std::string field_item(int program, int section, int row, int column, const ItemFieldSpec& spec);
 
 std::string rule_item(int program, int section, int row, int column, int rule, char type,
                       const std::string& low = "", const std::string& high = "");

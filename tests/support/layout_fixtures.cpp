@@ -60,7 +60,7 @@ std::string layout_rule(int section, int line, int column, int last_column, char
 }
 
 std::string layout_field(int section, int line, int column, const LayoutField& field) {
-  FieldSpec spec;
+  ItemFieldSpec spec;
   spec.number = field.number;
   spec.source = field.source;
   spec.width = field.width;

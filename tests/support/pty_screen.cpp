@@ -39,7 +39,8 @@ PtyScreen::~PtyScreen() {
   vterm_free(vt_);
 }
 
-bool PtyScreen::start(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+bool PtyScreen::start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                      const std::string& directory) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(rows_);
   size.ws_col = static_cast<unsigned short>(cols_);
@@ -50,6 +51,7 @@ bool PtyScreen::start(const std::vector<std::string>& argv, const std::vector<st
   if (pid_ == 0) {
     close(master_);
     if (login_tty(slave_) != 0) _exit(126);
+    if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(126);
     setenv("TERM", "xterm", 1);
     unsetenv("COLUMNS");
     unsetenv("LINES");

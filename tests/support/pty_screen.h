@@ -44,8 +44,10 @@ class PtyScreen {
   PtyScreen& operator=(const PtyScreen&) = delete;
 
   // Starts argv[0] (a path) with TERM=xterm and the extra NAME=VALUE
-  // settings; false when it could not be started.
-  bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+  // settings, in the directory when one is given (a relative argv[0] is
+  // then taken from there); false when it could not be started.
+  bool start(const std::vector<std::string>& argv, const std::vector<std::string>& env = {},
+             const std::string& directory = "");
 
   void type(const std::string& bytes);
   void press(PtyKey key);

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -210,10 +211,35 @@ std::vector<std::string> printed_customers(const std::vector<std::string>& lines
   return numbers;
 }
 
-class AgedSchedule : public testing::Test {
+// The installation compiled from the sources into dir, which becomes the
+// current directory (the data paths are relative to it).
+class Installation : public testing::Test {
  protected:
   TempDir dir;
   std::string previous_directory;
+
+  void SetUp() override {
+    ProcessSpec build;
+    build.program = AR_BIN_DIR "/arinstall";
+    build.arguments = {"build", SOURCES, dir.path, "--empty-data"};
+    ProcessResult built = run_process(build);
+    ASSERT_EQ(built.exit_status, 0) << built.err;
+    previous_directory = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path);
+    std::filesystem::create_symlink(AR_BIN_DIR "/record_launcher", dir.file("APROGS/DODIVA.EXE"));
+    setenv("AUSER", dir.file("AUSER/").c_str(), 1);
+    setenv("AFILES", dir.file("AFILES/").c_str(), 1);
+    setenv("APROGS", dir.file("APROGS/").c_str(), 1);
+    setenv("TERMNO", std::to_string(STATION).c_str(), 1);
+  }
+
+  void TearDown() override { std::filesystem::current_path(previous_directory); }
+};
+
+// The small company of the data description, written through the record
+// layer.
+class AgedSchedule : public Installation {
+ protected:
   MessageCapture messages;
   int16_t customers = -1, by_number = -1, by_name = -1, by_phone = -1, by_postal = -1;
   int16_t details = -1, lines = -1, budgets = -1;
@@ -224,17 +250,8 @@ class AgedSchedule : public testing::Test {
   std::map<std::string, int32_t> records;  // customer number -> record of file 01
 
   void SetUp() override {
-    ProcessSpec build;
-    build.program = AR_BIN_DIR "/arinstall";
-    build.arguments = {"build", SOURCES, dir.path, "--empty-data"};
-    ProcessResult built = run_process(build);
-    ASSERT_EQ(built.exit_status, 0) << built.err;
-    previous_directory = std::filesystem::current_path().string();
-    std::filesystem::current_path(dir.path);
-    setenv("AUSER", dir.file("AUSER/").c_str(), 1);
-    setenv("AFILES", dir.file("AFILES/").c_str(), 1);
-    setenv("APROGS", dir.file("APROGS/").c_str(), 1);
-    setenv("TERMNO", std::to_string(STATION).c_str(), 1);
+    Installation::SetUp();
+    if (HasFatalFailure()) return;
     terminal_setup();
     std::strcpy(application_code, "VNAR");
     std::strcpy(company_code, "01");
@@ -244,7 +261,7 @@ class AgedSchedule : public testing::Test {
 
   void TearDown() override {
     close_program_files(files);
-    std::filesystem::current_path(previous_directory);
+    Installation::TearDown();
   }
 
   void open_files() { ASSERT_EQ(open_company_files("VNAR", "01", files), 0); }
@@ -372,16 +389,11 @@ class AgedSchedule : public testing::Test {
 class ScheduleScreen {
  public:
   explicit ScheduleScreen(const TempDir& dir) : dir_(dir) {
-    std::string command = "cd '" + dir.path + "' && exec " AR_BIN_DIR "/VNAR0402.EXE VNAR2902.OVR";
-    started_ = screen_.start({"/bin/sh", "-c", command},
+    started_ = screen_.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2902.OVR"},
                              {"AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
-                              "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION)});
-  }
-  ~ScheduleScreen() {
-    if (started_ && !ended_) {
-      screen_.type("Q\r");
-      screen_.wait_exit();
-    }
+                              "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
+                              "LAUNCH_RECORD=" + dir.file("launched.txt")},
+                             dir.path);
   }
 
   bool at_menu() { return started_ && screen_.wait_for_row(22, MENU); }
@@ -429,17 +441,19 @@ class ScheduleScreen {
 
   PtyScreen& screen() { return screen_; }
 
+  // Quit leaves for program 00 of the application, in another executable,
+  // through the chain launcher (here one that records its arguments).
   int quit() {
     screen_.type("Q\r");
-    ended_ = true;
-    return screen_.wait_exit();
+    int status = screen_.wait_exit();
+    EXPECT_NE(read_whole_file(dir_.file("launched.txt")).find("VNAR0002"), std::string::npos);
+    return status;
   }
 
  private:
   const TempDir& dir_;
   PtyScreen screen_;
   bool started_ = false;
-  bool ended_ = false;
 };
 
 ScheduleScreen::Selection all_options(int sort) {
@@ -688,6 +702,73 @@ TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
   std::string all;
   for (const std::string& line : report) all += trimmed(line);
   EXPECT_EQ(all, "");
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// A company of the demo generator.
+class GeneratedSchedule : public Installation {
+ protected:
+  long customers = 0;
+
+  void SetUp() override {
+    Installation::SetUp();
+    if (HasFatalFailure()) return;
+    ProcessSpec demo;
+    demo.program = AR_BIN_DIR "/ardemo";
+    demo.arguments = {dir.path, "--customers", "40"};
+    ProcessResult made = run_process(demo);
+    ASSERT_EQ(made.exit_status, 0) << made.err;
+    size_t at = made.out.find("company 01: ");
+    ASSERT_NE(at, std::string::npos) << made.out;
+    customers = std::atol(made.out.c_str() + at + 12);
+  }
+};
+
+bool is_amount(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("-0123456789.") == std::string::npos;
+}
+
+int64_t cents_of(const std::string& text) { return std::llround(std::atof(text.c_str()) * 100); }
+
+TEST_F(GeneratedSchedule, EverySortOrderListsEveryCustomerOnceWithTheSameTotals) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  std::vector<std::string> first_numbers;
+  std::string first_grand;
+  for (int sort = 1; sort <= 4; ++sort) {
+    SCOPED_TRACE("sort order " + std::to_string(sort));
+    ScheduleScreen::Selection s = all_options(sort);
+    s.options = "NNNYYNYY";
+    std::vector<std::string> report = program.print(s, "generated" + std::to_string(sort) + ".txt");
+    std::vector<std::string> numbers, names;
+    int64_t sum = 0;
+    for (const std::string& line : report) {
+      if (line.size() < 125 || line.compare(6, 2, "  ") != 0 || line[0] == ' ') continue;
+      std::vector<std::string> amounts = line_amounts(line);
+      if (!is_amount(amounts[5])) continue;
+      numbers.push_back(line.substr(0, 6));
+      names.push_back(line.substr(8, 30));
+      sum += cents_of(amounts[5]);
+    }
+    EXPECT_EQ(static_cast<long>(numbers.size()), customers);
+    if (sort == 1) {
+      EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    }
+    if (sort == 2) {
+      EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    }
+    const std::string* grand = find_line(report, "        GRAND TOTALS");
+    ASSERT_NE(grand, nullptr);
+    EXPECT_EQ(sum, cents_of(line_amounts(*grand)[5]));
+    std::sort(numbers.begin(), numbers.end());
+    if (sort == 1) {
+      first_numbers = numbers;
+      first_grand = *grand;
+    } else {
+      EXPECT_EQ(numbers, first_numbers);
+      EXPECT_EQ(*grand, first_grand);
+    }
+  }
   EXPECT_EQ(program.quit(), 0);
 }
 

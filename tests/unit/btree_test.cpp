@@ -175,6 +175,18 @@ TEST(BtreeFind, EmptyIndexGivesMinus33AndDamagedMinus32) {
   EXPECT_EQ(t.shape(), "(a b c)");
 }
 
+TEST(BtreeFind, RebuildingIndexRefusesSearchesButTakesUpdates) {
+  Tree t(small_nodes());
+  t.insert_all("abc");
+  t.patch(28, Bytes{INDEX_REBUILDING});
+  EXPECT_EQ(t.find(Bytes{'a'}, 1, FIND_EQUAL), -ST_INDEX_DAMAGED);
+  EXPECT_EQ(t.insert("d"), ST_OK);
+  EXPECT_EQ(t.remove("a"), ST_OK);
+  EXPECT_EQ(t.remove("x"), ST_OK);  // not reached by the rebuild yet
+  EXPECT_EQ(t.shape(), "(b c d)");
+  EXPECT_EQ(t.header().damaged, INDEX_REBUILDING);
+}
+
 TEST(BtreeDelete, LastEntryLeavesAnEmptyTreeAndAFreeNode) {
   Tree t(small_nodes());
   t.insert_all("ab");

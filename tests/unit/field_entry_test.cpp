@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "runtime/screen/screen.h"
 #include "tests/support/entry_fixtures.h"
 #include "tests/support/record_fixtures.h"
+#include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,12 +34,6 @@ namespace {
 const std::string UP("\0H", 2);
 const std::string DOWN("\0P", 2);
 
-size_t count_of(const std::string& text, const std::string& mark) {
-  size_t n = 0;
-  for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) ++n;
-  return n;
-}
-
 // The message line form of (site, number) in the captured output.
 std::string message_mark(int site, int number) {
   return ":" + std::to_string(site) + "/" + std::to_string(number) + "E-";
@@ -50,16 +44,7 @@ class FieldEntry : public testing::Test {
   TempDir dir;
 
   void SetUp() override {
-    setenv("AFILES", dir.path.c_str(), 1);
-    setenv("AUSER", dir.path.c_str(), 1);
-    unsetenv("AHELP");
-    write_entry_messages(dir.path);
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
-    std::strcpy(version_text, "02.00");
-    program_number = ENTRY_PROGRAM;
-    message_shown = 0;
-    full_screen_mode = 0;
+    enter_entry_installation(dir.path);
     // The work date 06/15/95 completes typed dates.
     std::memcpy(station_record, ansi_station_record("STATION", "06/15/95").data(),
                 STATION_RECORD_SIZE);
@@ -216,7 +201,8 @@ const StoreCase STORE_CASES[] = {
     {"Y limit", {.number = 1, .type = 'Y'}, "255", 0, 255, "255"},
     {"Y above", {.number = 1, .type = 'Y'}, "256", -1, 0, nullptr},
     {"Y below", {.number = 1, .type = 'Y'}, "-1", -1, 0, nullptr},
-    {"F limit", {.number = 1, .width = 10, .type = 'F', .decimals = 2}, "-214748.36", 0, -214748.36, nullptr},
+    {"F limit", {.number = 1, .width = 10, .type = 'F', .decimals = 2}, "-214748.36", 0,
+     -214748.36, nullptr},
     {"F beyond", {.number = 1, .type = 'F'}, "214748.37", -1, 0, nullptr},
     {"D four integer digits", {.number = 1, .width = 8, .type = 'D', .decimals = 2}, "9999.99", 0,
      9999.99, nullptr},

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,16 +63,7 @@ class PickList : public testing::Test {
   TempDir dir;
 
   void SetUp() override {
-    setenv("AFILES", dir.path.c_str(), 1);
-    setenv("AUSER", dir.path.c_str(), 1);
-    unsetenv("AHELP");
-    write_entry_messages(dir.path);
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
-    std::strcpy(version_text, "02.00");
-    program_number = ENTRY_PROGRAM;
-    message_shown = 0;
-    full_screen_mode = 0;
+    enter_entry_installation(dir.path);
   }
 
   void TearDown() override { release_layout(SCREEN_FORMAT_KIND); }

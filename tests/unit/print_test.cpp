@@ -362,8 +362,9 @@ TEST(PrintLayout, PageEndWithoutALayoutSendsAFormFeedLine) {
   EXPECT_EQ(read_whole_file(setup.spool("LPT1")), "\f\r\n");
 }
 
-// A layout of one-line sections: 1 the line number (value 1, 4 wide).
-void write_numbered_lines(const ReportSetup& setup, int page_length) {
+// A layout of one-line sections: 1 the line number (value 1, 4 wide),
+// opened with the value bound to number.
+void open_numbered_lines(const ReportSetup& setup, int page_length, char* number) {
   PrintLayout layout;
   layout.line_width = 8;
   layout.page_length = page_length;
@@ -371,6 +372,8 @@ void write_numbered_lines(const ReportSetup& setup, int page_length) {
   layout.records = {section_header(1, 'N', 1), layout_text(1, 1, 1, "L"),
                     text_field(1, 1, 2, 1, 4)};
   write_layouts(setup, {layout});
+  choose_and_open(1);
+  ASSERT_EQ(bind_item('R', 1, 1, number), 0);
 }
 
 void print_numbered(char* number, int count) {
@@ -383,10 +386,8 @@ void print_numbered(char* number, int count) {
 
 TEST(PrintPause, ScreenPausesBeforeTheTwentyFirstAndFortyFirstLine) {
   ReportSetup setup;
-  write_numbered_lines(setup, 66);
-  choose_and_open(1);
   char number[5] = "";
-  bind_item('R', 1, 1, number);
+  open_numbered_lines(setup, 66, number);
   {
     StdioCapture capture("S\r");
     ASSERT_EQ(select_output_device(), 0);
@@ -410,10 +411,8 @@ TEST(PrintPause, ScreenPausesBeforeTheTwentyFirstAndFortyFirstLine) {
 
 TEST(PrintPause, TwoExclamationMarksTurnThePauseOff) {
   ReportSetup setup;
-  write_numbered_lines(setup, 66);
-  choose_and_open(1);
   char number[5] = "";
-  bind_item('R', 1, 1, number);
+  open_numbered_lines(setup, 66, number);
   std::string screen;
   std::string report = print_to_file(
       setup, [&] { print_numbered(number, 3); }, "!!S", {}, &screen);
@@ -424,10 +423,8 @@ TEST(PrintPause, TwoExclamationMarksTurnThePauseOff) {
 
 TEST(PrintPause, StopThenContinueReopensTheFileAtItsEnd) {
   ReportSetup setup;
-  write_numbered_lines(setup, 6);
-  choose_and_open(1);
   char number[5] = "";
-  bind_item('R', 1, 1, number);
+  open_numbered_lines(setup, 6, number);
   std::string screen;
   std::string report = print_to_file(
       setup, [&] { print_numbered(number, 4); }, "S",
@@ -439,10 +436,8 @@ TEST(PrintPause, StopThenContinueReopensTheFileAtItsEnd) {
 
 TEST(PrintPause, SectionPrintedWithANegativeNumberIsNotInterrupted) {
   ReportSetup setup;
-  write_numbered_lines(setup, 66);
-  choose_and_open(1);
   char number[5] = "";
-  bind_item('R', 1, 1, number);
+  open_numbered_lines(setup, 66, number);
   std::string screen;
   std::string report = print_to_file(
       setup,
@@ -460,17 +455,17 @@ TEST(PrintPause, SectionPrintedWithANegativeNumberIsNotInterrupted) {
 // Screen formats of program 24: the layout list (section 2, five rows of
 // number and title from row 4) and the layout number (section 3).
 void write_choice_screens(const ReportSetup& setup) {
-  FieldSpec number;
+  ItemFieldSpec number;
   number.number = 1;
   number.width = 3;
   number.type = 'I';
   number.entry = 0;
   number.repeat = 1;
-  FieldSpec title;
+  ItemFieldSpec title;
   title.number = 2;
   title.width = 16;
   title.entry = 0;
-  FieldSpec answer;
+  ItemFieldSpec answer;
   answer.width = 3;
   answer.style = 'L';
   std::vector<std::string> items = {header_item(24, 2, 4, 0, 8, 40),
@@ -502,11 +497,19 @@ void write_seven_layouts(const ReportSetup& setup) {
 
 std::string list_row(int row) { return shadow_row(row); }
 
-TEST(PrintLayoutChoice, ListIsPagedAndTheNumberChosenFromIt) {
+// The choice screens and seven layouts of program 24 in a fresh
+// installation.
+class PrintLayoutChoice : public testing::Test {
+ protected:
+  void SetUp() override {
+    write_choice_screens(setup);
+    write_seven_layouts(setup);
+  }
   ReportSetup setup;
-  write_choice_screens(setup);
-  write_seven_layouts(setup);
   int16_t position = -1;
+};
+
+TEST_F(PrintLayoutChoice, ListIsPagedAndTheNumberChosenFromIt) {
   StdioCapture capture("R\r7\r");
   ASSERT_EQ(choose_print_layout(&position), 0);
   EXPECT_EQ(print_state.layout_number, 7);
@@ -518,11 +521,7 @@ TEST(PrintLayoutChoice, ListIsPagedAndTheNumberChosenFromIt) {
   EXPECT_EQ(position, 0);
 }
 
-TEST(PrintLayoutChoice, FirstPageOffersTheSmallestNumber) {
-  ReportSetup setup;
-  write_choice_screens(setup);
-  write_seven_layouts(setup);
-  int16_t position = -1;
+TEST_F(PrintLayoutChoice, FirstPageOffersTheSmallestNumber) {
   StdioCapture capture("\r");
   ASSERT_EQ(choose_print_layout(&position), 0);
   EXPECT_EQ(print_state.layout_number, 1);
@@ -531,11 +530,7 @@ TEST(PrintLayoutChoice, FirstPageOffersTheSmallestNumber) {
   EXPECT_EQ(position, 5);
 }
 
-TEST(PrintLayoutChoice, NumberOutsideTheListIsAskedAgainAndEscapeLeaves) {
-  ReportSetup setup;
-  write_choice_screens(setup);
-  write_seven_layouts(setup);
-  int16_t position = -1;
+TEST_F(PrintLayoutChoice, NumberOutsideTheListIsAskedAgainAndEscapeLeaves) {
   StdioCapture capture("9\r" + KEY_UP_BYTES);
   EXPECT_EQ(choose_print_layout(&position), 45);
   EXPECT_EQ(print_state.layout_number, 0);
@@ -559,9 +554,7 @@ TEST(PrintPause, AbortPrintRestartsTheProgramAndModuleMenuLeavesForProgramZero) 
   const Case cases[] = {{"A", "VNAR2402.OVR"}, {"m", "VNAR0002.OVR"}};
   for (const Case& c : cases) {
     ReportSetup setup;
-    write_numbered_lines(setup, 66);
-    choose_and_open(1);
-    bind_item('R', 1, 1, pause_number);
+    open_numbered_lines(setup, 66, pause_number);
     {
       StdioCapture capture("F\r" + setup.dir.file("left.txt") + "\r");
       ASSERT_EQ(select_output_device(), 0);

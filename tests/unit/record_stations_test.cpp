@@ -56,40 +56,45 @@ std::string padded(std::string text, size_t length) {
   return text;
 }
 
-TEST(RecordStations, EightProcessesKeepHeadersAndIndexesConsistent) {
-  StdioCapture console{std::string(4000, '\r')};
-  TempDir dir;
-  SampleInstallation sample{8000, 4, 6000};
-  write_sample_installation(dir.path, sample);
-
+std::vector<RunningProcess> start_workers(const std::string& dir, bool rebuilding) {
   std::vector<RunningProcess> workers;
   for (int w = 0; w < WORKERS; ++w) {
     ProcessSpec spec;
     spec.program = AR_BIN_DIR "/record_worker";
     spec.arguments = {std::to_string(w), std::to_string(OPERATIONS), std::to_string(1000 + w)};
-    spec.set_env = {{"AUSER", dir.path}};
+    if (rebuilding) spec.arguments.push_back("rebuilding");
+    spec.set_env = {{"AUSER", dir}};
     spec.timeout_seconds = 240;
     workers.push_back(start_process(spec));
-    ASSERT_GT(workers.back().pid, 0);
+    EXPECT_GT(workers.back().pid, 0);
   }
+  return workers;
+}
+
+Outcome finish_workers(std::vector<RunningProcess>& workers) {
   Outcome outcome;
   for (RunningProcess& worker : workers) {
     ProcessResult r = finish_process(worker);
     EXPECT_EQ(r.exit_status, 0) << r.out << r.err;
     parse(r.out, &outcome);
   }
-  ASSERT_GT(outcome.added.size(), static_cast<size_t>(WORKERS * OPERATIONS / 4));
-  ASSERT_GT(outcome.deleted.size(), static_cast<size_t>(WORKERS * OPERATIONS / 10));
+  EXPECT_GT(outcome.added.size(), static_cast<size_t>(WORKERS * OPERATIONS / 4));
+  EXPECT_GT(outcome.deleted.size(), static_cast<size_t>(WORKERS * OPERATIONS / 10));
+  return outcome;
+}
 
+ProcessResult run_archeck(const std::string& dir, std::vector<std::string> options = {}) {
   ProcessSpec check;
   check.program = AR_BIN_DIR "/archeck";
-  check.arguments = {dir.path, "01"};
-  ProcessResult checked = run_process(check);
-  EXPECT_EQ(checked.exit_status, 0) << checked.out;
+  check.arguments = options;
+  check.arguments.push_back(dir);
+  check.arguments.push_back("01");
+  check.timeout_seconds = 240;
+  return run_process(check);
+}
 
-  message_shown = 0;
-  SampleFiles files(dir.path);
-  ASSERT_EQ(files.status, 0);
+// Every add is there once with what its worker left, unless deleted.
+void expect_outcome(const SampleFiles& files, Outcome& outcome) {
   for (const auto& [number, record] : outcome.added) {
     uint8_t key[10] = {};
     std::memcpy(key, number.data(), 6);
@@ -120,8 +125,64 @@ TEST(RecordStations, EightProcessesKeepHeadersAndIndexesConsistent) {
     Bytes entry = make_entry(padded(name, 10) + number, 16, record);
     EXPECT_EQ(find_key(entry.data(), 20, FIND_EQUAL, files.by_name), record) << number;
   }
-  Bytes stored = read_file_bytes(sample_path(dir.path, SAMPLE_DATA));
-  EXPECT_EQ(get32(stored, 4), static_cast<int32_t>(outcome.left.size()));
+}
+
+// archeck finds the installation consistent, every add is as expected and
+// the header counts the records left; planted (0 for none) is the record
+// "X00001" added before the workers started, found by its number too.
+void expect_consistent(const std::string& dir, Outcome& outcome, int32_t planted) {
+  ProcessResult checked = run_archeck(dir);
+  EXPECT_EQ(checked.exit_status, 0) << checked.out;
+  message_shown = 0;
+  SampleFiles files(dir);
+  ASSERT_EQ(files.status, 0);
+  expect_outcome(files, outcome);
+  int32_t left = static_cast<int32_t>(outcome.left.size());
+  if (planted != 0) {
+    uint8_t key[10] = {'X', '0', '0', '0', '0', '1'};
+    EXPECT_EQ(find_key(key, 6, FIND_EQUAL, files.by_number), planted);
+    left += 1;
+  }
+  EXPECT_EQ(get32(read_file_bytes(sample_path(dir, SAMPLE_DATA)), 4), left);
+}
+
+TEST(RecordStations, EightProcessesKeepHeadersAndIndexesConsistent) {
+  StdioCapture console{std::string(4000, '\r')};
+  TempDir dir;
+  write_sample_installation(dir.path, SampleInstallation{8000, 4, 6000});
+  std::vector<RunningProcess> workers = start_workers(dir.path, false);
+  Outcome outcome = finish_workers(workers);
+  expect_consistent(dir.path, outcome, 0);
+}
+
+// An index with a record's entry missing is rebuilt by archeck while the
+// eight stations work on the file.
+TEST(RecordStations, RebuildWhileStationsWork) {
+  StdioCapture console{std::string(4000, '\r')};
+  TempDir dir;
+  write_sample_installation(dir.path, SampleInstallation{8000, 4, 6000});
+  int32_t planted = 0;
+  {
+    message_shown = 0;
+    SampleFiles files(dir.path);
+    ASSERT_EQ(files.status, 0);
+    blank_record(2, files.data);
+    put_field(2, FIELD_NUMBER, "X00001", files.data);
+    put_field(2, FIELD_NAME, "PLANTED", files.data);
+    ASSERT_EQ(read_record(2, &planted, files.data, MODE_ADD), ST_OK);
+    Bytes entry = make_entry("X00001", 6, planted);
+    ASSERT_EQ(index_delete(entry.data(), files.by_number), ST_OK);
+  }
+  std::vector<RunningProcess> workers = start_workers(dir.path, true);
+  ASSERT_TRUE(read_until(workers[0], "A "));
+  ProcessResult rebuilt = run_archeck(dir.path, {"--rebuild"});
+  EXPECT_NE(rebuilt.out.find("VNAR0102.DAT: record 1 has no entry"), std::string::npos)
+      << rebuilt.out;
+  EXPECT_NE(rebuilt.out.find("VNAR0102.DAT: rebuilt from VNAR0101.DAT"), std::string::npos)
+      << rebuilt.out;
+  EXPECT_EQ(rebuilt.exit_status, 0) << rebuilt.out;
+  Outcome outcome = finish_workers(workers);
+  expect_consistent(dir.path, outcome, planted);
 }
 
 }  // namespace

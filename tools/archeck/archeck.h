@@ -54,21 +54,22 @@ using Problems = std::vector<std::string>;
 // Checks the group: header against records, indexes against the data
 // file and the tree rules; a summary line per file in *summary. Each
 // element of index_wrong becomes 1 when that key's index has a problem.
-// 0, or -1 when records stayed locked by other stations through every
-// attempt (the reason is among the problems).
-int check_group(FileGroup* group, Problems* summary, Problems* problems, int* index_wrong);
+// Records that other stations keep locked are left out of the comparison.
+void check_group(FileGroup* group, Problems* summary, Problems* problems, int* index_wrong);
 
 // Rebuilds index k of the group from the data file and clears its damaged
-// flag. 0, or -1 with the reason in *why.
+// flag. 0, or -1 with the reason in *why (the index is then left marked as
+// being rebuilt or damaged).
 int rebuild_index(FileGroup* group, int k, std::string* why);
 
-// Scanning the data file's records with the header lock held: the
-// record's bytes are in buffer during visit. Records another station holds
-// locked are waited for a while; SCAN_BUSY when one stays locked, so that
-// the caller can let go of its locks and start over.
-constexpr int SCAN_BUSY = -2;
-using RecordVisitor = int (*)(void* context, int32_t record, int in_use);
-int scan_records(int handle, uint8_t* buffer, int length, RecordVisitor visit, void* context);
-// Waits between attempts, longer each time.
+// Scanning the data file's records from `first` with the header lock
+// held: the record's bytes are in buffer during visit. A record another
+// station keeps locked through a short wait is visited as RECORD_LOCKED
+// (its bytes unknown). 0 at the end of the file, visit's first non-zero
+// result, or a read status.
+enum RecordState { RECORD_FREE = 0, RECORD_IN_USE = 1, RECORD_LOCKED = 2 };
+using RecordVisitor = int (*)(void* context, int32_t record, int state);
+int scan_records(int handle, uint8_t* buffer, int length, int32_t first, RecordVisitor visit,
+                 void* context);
+// Waits between attempts, longer each time up to a limit.
 void pause_before_attempt(int attempt);
-constexpr int ATTEMPTS = 20;

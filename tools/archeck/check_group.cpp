@@ -1,11 +1,14 @@
 // The check of one data file and its indexes. One pass holds the data
 // file's header lock and every index's node 0 lock, so that no add,
 // delete or index update runs meanwhile; it scans the records, building the
-// entries each maintained key should have, and walks each tree. A pass
-// that finds problems is repeated a few times, so that a rewrite caught
-// between its data write and its index update is not reported.
+// entries each maintained key should have, and walks each tree. Records
+// that other stations keep locked (a rewrite in progress) are left out of
+// the comparison. A pass that finds problems is repeated a few times, so
+// that a rewrite caught between its data write and its index update is not
+// reported.
 #include <algorithm>
 #include <chrono>
+#include <set>
 #include <thread>
 
 #include "runtime/core/format.h"
@@ -28,7 +31,8 @@ struct Pass {
   FileGroup* group;
   FileHeader header{};
   int32_t used = 0, highest = 0, above_capacity = 0, records = 0;
-  std::vector<uint8_t> in_use;  // per record number
+  std::vector<uint8_t> states;  // RecordState of record r at r - 1
+  std::set<int32_t> locked;
   std::vector<Bytes> wanted[KEY_TABLE_SIZE];
   std::vector<Bytes> found[KEY_TABLE_SIZE];
   int key_broken[KEY_TABLE_SIZE] = {};
@@ -48,12 +52,13 @@ std::string text(const char* format, A... args) {
   return buffer;
 }
 
-int visit_record(void* context, int32_t record, int in_use) {
+int visit_record(void* context, int32_t record, int state) {
   Pass& p = *static_cast<Pass*>(context);
   FileGroup* g = p.group;
   p.records = record;
-  p.in_use.push_back(static_cast<uint8_t>(in_use));  // index record - 1
-  if (!in_use) return ST_OK;
+  p.states.push_back(static_cast<uint8_t>(state));
+  if (state == RECORD_LOCKED) p.locked.insert(record);
+  if (state != RECORD_IN_USE) return ST_OK;
   p.used += 1;
   p.highest = record;
   if (record > p.header.capacity) p.above_capacity += 1;
@@ -85,20 +90,20 @@ void collect_entry(void* context, const uint8_t* entry, int length) {
   static_cast<std::vector<Bytes>*>(context)->emplace_back(entry, entry + length);
 }
 
-// One pass under the locks; 0, or SCAN_BUSY.
-int run_pass(Pass& p) {
+// One pass under the locks.
+void run_pass(Pass& p) {
   FileGroup* g = p.group;
   const FileSlot* slot = file_slot(g->data);
   int status = lock_file_header(g->data);
   if (status != ST_OK) {
     p.problems.push_back(g->data_name + text(": header lock refused (status %d)", status));
-    return ST_OK;
+    return;
   }
   status = read_header(&p.header, g->data);
   if (status != ST_OK) {
     unlock_record(0, g->data);
     p.problems.push_back(g->data_name + text(": header cannot be read (status %d)", status));
-    return ST_OK;
+    return;
   }
   for (int k = 0; k < g->key_count; ++k) {
     if (g->indexes[k] < 0) continue;
@@ -112,31 +117,30 @@ int run_pass(Pass& p) {
   }
   Bytes plain(slot->record_length);
   uint8_t* buffer = slot->kind == 'M' ? slot->fields[0].data : plain.data();
-  status = scan_records(g->data, buffer, slot->record_length, visit_record, &p);
-  if (status != ST_OK && status != SCAN_BUSY)
+  status = scan_records(g->data, buffer, slot->record_length, 1, visit_record, &p);
+  if (status != ST_OK)
     p.problems.push_back(g->data_name + text(": record %ld cannot be read (status %d)",
                                              long{p.records + 1}, status));
   for (int k = 0; k < g->key_count; ++k) {
     if (!p.tree_open[k]) continue;
-    if (status != SCAN_BUSY) {
-      TreeReport report_context{&p, k};
-      CheckReport report{tree_problem, &report_context, 0};
-      check_index_tree(&p.trees[k], &report, collect_entry, &p.found[k]);
-      p.height[k] = p.trees[k].header.tree_height;
-    }
+    TreeReport report_context{&p, k};
+    CheckReport report{tree_problem, &report_context, 0};
+    check_index_tree(&p.trees[k], &report, collect_entry, &p.found[k]);
+    p.height[k] = p.trees[k].header.tree_height;
     close_tree(&p.trees[k]);
   }
   unlock_record(0, g->data);
-  return status == SCAN_BUSY ? SCAN_BUSY : ST_OK;
 }
 
+// Header numbers against the records; a locked record may be in use.
 void compare_header(Pass& p) {
   const FileHeader& h = p.header;
   const std::string& name = p.group->data_name;
-  if (h.records_used != p.used)
+  long unknown = static_cast<long>(p.locked.size());
+  if (h.records_used < p.used || h.records_used > p.used + unknown)
     p.problems.push_back(name + text(": records used is %ld, %ld records are in use",
                                      long{h.records_used}, long{p.used}));
-  if (h.highest_used != p.highest)
+  if (h.highest_used != p.highest && !(h.highest_used > p.highest && p.locked.count(h.highest_used)))
     p.problems.push_back(name + text(": highest used is %ld, the highest record in use is %ld",
                                      long{h.highest_used}, long{p.highest}));
   if (p.above_capacity)
@@ -158,13 +162,16 @@ int32_t entry_record(const Bytes& entry) {
 void add_limited(Problems* problems, const std::vector<std::string>& lines) {
   for (size_t i = 0; i < lines.size() && i < LINES_PER_KIND; ++i) problems->push_back(lines[i]);
   if (lines.size() > LINES_PER_KIND)
-    problems->push_back(text("... and %ld more like it", static_cast<long>(lines.size()) - LINES_PER_KIND));
+    problems->push_back(
+        text("... and %ld more like it", static_cast<long>(lines.size()) - LINES_PER_KIND));
 }
 
 void compare_entries(Pass& p, int k) {
   const std::string& name = p.group->index_names[k];
   std::vector<Bytes>& wanted = p.wanted[k];
   std::vector<Bytes>& found = p.found[k];
+  auto of_locked = [&p](const Bytes& e) { return p.locked.count(entry_record(e)) > 0; };
+  found.erase(std::remove_if(found.begin(), found.end(), of_locked), found.end());
   std::sort(wanted.begin(), wanted.end());
   std::sort(found.begin(), found.end());
   std::vector<Bytes> missing, extra;
@@ -179,35 +186,41 @@ void compare_entries(Pass& p, int k) {
   lines.clear();
   for (const Bytes& e : extra) {
     int32_t r = entry_record(e);
-    int used = r >= 1 && r <= p.records && p.in_use[r - 1];
-    lines.push_back(name + (used ? text(": an entry for record %ld does not match the record", long{r})
+    int used = r >= 1 && r <= p.records && p.states[r - 1] == RECORD_IN_USE;
+    lines.push_back(name + (used ? text(": an entry for record %ld does not match the record",
+                                        long{r})
                                  : text(": an entry for record %ld, which is not in use", long{r})));
   }
   add_limited(&p.problems, lines);
   if (!missing.empty() || !extra.empty()) p.tree_problem[k] = 1;
 }
 
+void summarize(const Pass& p, Problems* summary) {
+  const FileGroup* g = p.group;
+  std::string line = g->data_name + text(": %ld records in use, capacity %ld", long{p.used},
+                                         long{p.header.capacity});
+  if (!p.locked.empty())
+    line += text("; %ld records locked by other stations were not compared",
+                 static_cast<long>(p.locked.size()));
+  summary->push_back(line);
+  for (int k = 0; k < g->key_count; ++k) {
+    if (!p.tree_open[k]) continue;
+    summary->push_back(g->index_names[k] +
+                       text(": index %d of %s (kind %c), %ld entries, height %d", k + 1,
+                            g->data_name.c_str(), g->kinds[k],
+                            static_cast<long>(p.found[k].size()), p.height[k]) +
+                       (maintained(g, k) ? "" : "; kept on rewrites only, not compared"));
+  }
+}
+
 }  // namespace
 
-int check_group(FileGroup* group, Problems* summary, Problems* problems, int* index_wrong) {
-  for (int pass_number = 0; pass_number < PASSES; ++pass_number) {
+void check_group(FileGroup* group, Problems* summary, Problems* problems, int* index_wrong) {
+  for (int pass_number = 0;; ++pass_number) {
     Pass p;
     p.group = group;
     p.problems = group->open_problems;
-    int status = SCAN_BUSY;
-    for (int attempt = 0; status == SCAN_BUSY && attempt < ATTEMPTS; ++attempt) {
-      if (attempt > 0) {
-        p = Pass();
-        p.group = group;
-        p.problems = group->open_problems;
-        pause_before_attempt(attempt);
-      }
-      status = run_pass(p);
-    }
-    if (status == SCAN_BUSY) {
-      problems->push_back(group->data_name + ": records stayed locked by other stations, not checked");
-      return -1;
-    }
+    run_pass(p);
     compare_header(p);
     for (int k = 0; k < group->key_count; ++k) {
       if (p.key_broken[k]) {
@@ -222,19 +235,10 @@ int check_group(FileGroup* group, Problems* summary, Problems* problems, int* in
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    summary->push_back(group->data_name + text(": %ld records in use, capacity %ld", long{p.used},
-                                               long{p.header.capacity}));
-    for (int k = 0; k < group->key_count; ++k) {
+    summarize(p, summary);
+    for (int k = 0; k < group->key_count; ++k)
       index_wrong[k] = p.tree_problem[k] || group->indexes[k] < 0;
-      if (!p.tree_open[k]) continue;
-      summary->push_back(group->index_names[k] +
-                         text(": index %d of %s (kind %c), %ld entries, height %d", k + 1,
-                              group->data_name.c_str(), group->kinds[k],
-                              static_cast<long>(p.found[k].size()), p.height[k]) +
-                         (maintained(group, k) ? "" : "; kept on rewrites only, not compared"));
-    }
     problems->insert(problems->end(), p.problems.begin(), p.problems.end());
-    return 0;
+    return;
   }
-  return 0;
 }

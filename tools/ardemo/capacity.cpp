@@ -2,6 +2,7 @@
 // exclusively, so no other station adds or searches meanwhile.
 #include "tools/ardemo/capacity.h"
 
+#include <cstddef>
 #include <vector>
 
 #include "runtime/core/status.h"
@@ -14,13 +15,23 @@
 namespace {
 
 constexpr long SPARE_RECORDS = 20;
+constexpr int LONGEST_WRITE = 32768;  // a transfer's length is 16-bit
 
+// Free records from..to. A write lands at its record number times its
+// length, so a run of records starting at a multiple of the run's count
+// goes out as one record of the run's length.
 int write_free_records(int handle, int record_length, int32_t from, int32_t to) {
-  std::vector<uint8_t> record(record_length, 0);
-  for (int k = 0; k < FREE_MARK_SIZE && k < record_length; ++k) record[k] = 0xFF;
-  for (int32_t r = from; r <= to; ++r) {
-    int status = sys_request(SYS_WRITE, static_cast<const void*>(record.data()), long{r}, record_length, handle);
+  int32_t per_write = LONGEST_WRITE / record_length > 1 ? LONGEST_WRITE / record_length : 1;
+  std::vector<uint8_t> run(static_cast<size_t>(record_length) * per_write, 0);
+  for (int32_t k = 0; k < per_write; ++k)
+    for (int b = 0; b < FREE_MARK_SIZE && b < record_length; ++b) run[static_cast<size_t>(k) * record_length + b] = 0xFF;
+  for (int32_t r = from; r <= to;) {
+    bool whole_run = r % per_write == 0 && to - r + 1 >= per_write;
+    int count = whole_run ? per_write : 1;
+    long position = whole_run ? long{r / per_write} : long{r};
+    int status = sys_request(SYS_WRITE, static_cast<const void*>(run.data()), position, record_length * count, handle);
     if (status != ST_OK) return status;
+    r += count;
   }
   return ST_OK;
 }

@@ -36,7 +36,6 @@ struct Salesperson {
   std::string name, address[4], identification;
   uint8_t basis;
   double rate;               // commission percent
-  double paid;               // commission paid this year (1099 amount)
 };
 
 struct CatalogueItem {

@@ -35,7 +35,6 @@ Salesperson make_salesperson(Random* random, int number) {
   // The first four take the four bases in turn.
   person.basis = static_cast<uint8_t>(number <= 4 ? number - 1 : random_between(random, BASIS_CASH, BASIS_PROFIT));
   person.rate = static_cast<double>(random_between(random, RATE_LOW[person.basis], RATE_HIGH[person.basis]) / 5 * 5) / 10.0;
-  person.paid = 0;
   return person;
 }
 

@@ -73,8 +73,7 @@ std::string business_name(Random* r) {
 // Address lines filled from the top; the town line is the last one used.
 void make_address(Random* r, const Town& town, const std::string& postal_code, bool business, CustomerPlan* plan) {
   std::vector<std::string> lines;
-  if (business && random_chance(r, 150))
-    lines.push_back(text_printf("Attn: %s %s", pick(r, given_names, given_name_count), "Accounts Payable"));
+  if (business && random_chance(r, 150)) lines.push_back("Attn: Accounts Payable");
   lines.push_back(text_printf("%d %s %s", static_cast<int>(random_between(r, 1, 9999)),
                               pick(r, street_names, street_name_count), pick(r, street_kinds, street_kind_count)));
   int second = static_cast<int>(random_between(r, 0, 99));

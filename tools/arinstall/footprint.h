@@ -1,0 +1,25 @@
+// What each item of a section covers, so that items drawn or printed over
+// each other are found: a run of cells on one row (or line).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/arinstall/source.h"
+
+struct Footprint {
+  int row;           // screen row, or line of a report section
+  int column;
+  int width;
+  int line;          // in the source
+  std::string what;  // "text 'Customer'", "field 3"
+};
+
+// Reports every pair of footprints that share a cell; 0 when none do. row
+// names a row in the messages ("row", "line").
+int check_overlaps(const Source& source, const std::vector<Footprint>& footprints, const char* row);
+
+// Reports every footprint that leaves the rectangle top..bottom,
+// left..right; `area` names the rectangle in the message.
+int check_within(const Source& source, const std::vector<Footprint>& footprints, int top, int left,
+                 int bottom, int right, const std::string& area, const char* row);
