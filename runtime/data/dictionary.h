@@ -21,7 +21,32 @@ constexpr int DEF_DESCRIPTOR_TOTAL = 20;  // 16-bit, over all field records
 constexpr int DEF_SAVED_SIZE = 24;        // 16-bit, saved-copy area
 constexpr int DEF_PATH_NUMBER = 28;       // record of the path table
 constexpr int DEF_KIND = 31;              // 'M': through a record buffer
+constexpr int DEF_TITLE = 4;              // 16 characters
+constexpr int DEF_TITLE_SIZE = 16;
 constexpr int DEF_KEY_TABLE = 34;         // 7 pairs (index file, key kind)
+
+// Offsets in a field definition record (file number at 0) and in each of
+// its descriptors.
+constexpr int FLD_RECORD_TYPE = 1;
+constexpr int FLD_CONTINUATION = 2;  // 0: locations start again from 0
+constexpr int FLD_DESCRIPTORS = 4;   // FIELDS_PER_DEFINITION descriptors
+constexpr int FLD_COUNT = 146;       // 16-bit, descriptors in use
+constexpr int DESCRIPTOR_SIZE = 6;
+constexpr int DESC_FIELD_NUMBER = 0;  // 16-bit
+constexpr int DESC_COPY_CLASS = 2;    // 'P', 'S' or blank
+constexpr int DESC_TYPE = 3;
+constexpr int DESC_LENGTH = 4;
+
+// The stored size of a field type of fixed size, 0 for a type whose length
+// the dictionary gives.
+constexpr int field_type_size(char type) {
+  switch (type) {
+    case 'D': return 8;
+    case 'F': case 'J': case 'L': return 4;
+    case 'I': return 2;
+    default: return 0;
+  }
+}
 
 // Change flags of a field.
 enum : char {

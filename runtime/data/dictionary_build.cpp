@@ -21,27 +21,10 @@ namespace {
 
 constexpr int SITE = 102;
 
-// Offsets in the field definition record and the descriptor.
-constexpr int FLD_RECORD_TYPE = 1;
-constexpr int FLD_CONTINUATION = 2;
-constexpr int FLD_DESCRIPTORS = 4;
-constexpr int FLD_COUNT = 146;
-constexpr int DESCRIPTOR_SIZE = 6;
-
 void* allocate(int size) {
   void* p = mem_alloc(size);
   if (!p) fatal_out_of_memory(SITE, size);
   return p;
-}
-
-// The stored size of a fixed-size type, 0 for the others.
-int type_size(char type) {
-  switch (type) {
-    case 'D': return 8;
-    case 'F': case 'J': case 'L': return 4;
-    case 'I': return 2;
-    default: return 0;
-  }
 }
 
 // The running state of one file's layout.
@@ -57,15 +40,15 @@ struct Layout {
 
 void append_field(Layout& l, const uint8_t* d, int record_type) {
   FieldDef f{};
-  f.field_number = static_cast<uint16_t>(load_be16(d));
+  f.field_number = static_cast<uint16_t>(load_be16(d + DESC_FIELD_NUMBER));
   f.record_type = static_cast<uint8_t>(record_type);
-  f.type = static_cast<char>(d[3]);
-  f.length = d[4];
+  f.type = static_cast<char>(d[DESC_TYPE]);
+  f.length = d[DESC_LENGTH];
   f.change_flag = FLAG_NO_COPY;
-  char copy_class = static_cast<char>(d[2]);
+  char copy_class = static_cast<char>(d[DESC_COPY_CLASS]);
   bool usable = true;
   if (l.entry->slot.kind == 'M') {
-    int size = type_size(f.type);
+    int size = field_type_size(f.type);
     usable = (size == 0 || size == f.length) &&
              l.data_offset + f.length <= l.entry->slot.record_length;
     if (l.entry->slot.open_option != OPTION_NO_COPIES && (copy_class == 'P' || copy_class == 'S')) {

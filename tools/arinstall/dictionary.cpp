@@ -12,25 +12,9 @@ namespace {
 
 constexpr int MAX_FILE = 99;  // two digits in the data file's name
 constexpr int LAST_RECORD_FILE = 0xFF;
-constexpr int TITLE = 4;
-constexpr int TITLE_SIZE = 16;
-constexpr int CONTINUATION = 2;
-constexpr int DESCRIPTORS = 4;
-constexpr int DESCRIPTOR_SIZE = 6;
-constexpr int DESCRIPTOR_COUNT = 146;
 constexpr char INDEX_KIND = 'I';
 constexpr char DATA_KIND = 'M';
 constexpr long MAX_CAPACITY = 1000000;
-
-// The stored size of a type, or 0 when the length is the source's choice.
-int type_size(char type) {
-  switch (type) {
-    case 'D': return 8;
-    case 'F': case 'J': case 'L': return 4;
-    case 'I': return 2;
-    default: return 0;
-  }
-}
 
 int read_field(const Source& source, const YAML::Node& node, DictField* field) {
   if (check_map(source, node, "field", {"field", "type", "length", "copy", "name"}) != 0) return 1;
@@ -46,7 +30,7 @@ int read_field(const Source& source, const YAML::Node& node, DictField* field) {
   if (status != 0) return 1;
   if (type.size() != 1 || type[0] <= ' ' || type[0] > '~')
     return fail(source, member(node, "type"), "a field type is one letter (D F I J L T, or another for raw bytes)");
-  int size = type_size(type[0]);
+  int size = field_type_size(type[0]);
   if (optional_number(source, node, "length", 1, 255, size, &length) != 0) return 1;
   if (length == 0) return fail(source, node, std::string("a field of type ") + type + " needs its length");
   if (size != 0 && length != size)
@@ -188,7 +172,7 @@ int read_file(const Source& source, const YAML::Node& node, DictFile* file) {
                number_member(source, node, "path", 1, 255, &path) |
                optional_number(source, node, "capacity", 0, MAX_CAPACITY, 0, &file->capacity) |
                optional_number(source, node, index ? "node_size" : "record_length", 1, 0x7FFF, 0, &record_length);
-  status |= fits_field(source, node, "the title", file->title, TITLE_SIZE);
+  status |= fits_field(source, node, "the title", file->title, DEF_TITLE_SIZE);
   file->number = static_cast<int>(number);
   file->path = static_cast<int>(path);
   file->record_length = static_cast<int>(record_length);
@@ -285,7 +269,7 @@ Bytes definition_record(const DictFile& file) {
   Bytes record(DICTIONARY_RECORD_SIZE, 0);
   record[0] = static_cast<uint8_t>(file.number);
   put_be16(record, DEF_RECORD_LENGTH, file.record_length);
-  put_bytes(record, TITLE, file.title);
+  put_bytes(record, DEF_TITLE, file.title);
   put_be16(record, DEF_DESCRIPTOR_TOTAL, descriptor_total(file));
   put_be16(record, DEF_SAVED_SIZE, saved_copy_size(file));
   record[DEF_PATH_NUMBER] = static_cast<uint8_t>(file.path);
@@ -302,18 +286,18 @@ void append_field_records(const DictFile& file, const DictLayout& layout, std::v
   for (size_t first = 0; first < layout.fields.size(); first += FIELDS_PER_DEFINITION) {
     Bytes record(DICTIONARY_RECORD_SIZE, 0);
     record[0] = static_cast<uint8_t>(file.number);
-    record[1] = static_cast<uint8_t>(layout.record_type);
-    record[CONTINUATION] = first > 0 || layout.continues ? 1 : 0;
+    record[FLD_RECORD_TYPE] = static_cast<uint8_t>(layout.record_type);
+    record[FLD_CONTINUATION] = first > 0 || layout.continues ? 1 : 0;
     size_t count = std::min<size_t>(FIELDS_PER_DEFINITION, layout.fields.size() - first);
     for (size_t k = 0; k < count; ++k) {
       const DictField& field = layout.fields[first + k];
-      int at = DESCRIPTORS + DESCRIPTOR_SIZE * static_cast<int>(k);
-      put_be16(record, at, field.number);
-      record[at + 2] = static_cast<uint8_t>(field.copy_class);
-      record[at + 3] = static_cast<uint8_t>(field.type);
-      record[at + 4] = static_cast<uint8_t>(field.length);
+      int at = FLD_DESCRIPTORS + DESCRIPTOR_SIZE * static_cast<int>(k);
+      put_be16(record, at + DESC_FIELD_NUMBER, field.number);
+      record[at + DESC_COPY_CLASS] = static_cast<uint8_t>(field.copy_class);
+      record[at + DESC_TYPE] = static_cast<uint8_t>(field.type);
+      record[at + DESC_LENGTH] = static_cast<uint8_t>(field.length);
     }
-    put_be16(record, DESCRIPTOR_COUNT, static_cast<int>(count));
+    put_be16(record, FLD_COUNT, static_cast<int>(count));
     records->push_back(record);
   }
 }
@@ -399,7 +383,7 @@ Bytes dictionary_image(const Dictionary& dictionary) {
   }
   Bytes last(DICTIONARY_RECORD_SIZE, 0);
   last[0] = LAST_RECORD_FILE;
-  put_bytes(last, TITLE, "work files");
+  put_bytes(last, DEF_TITLE, "work files");
   last[DEF_PATH_NUMBER] = static_cast<uint8_t>(dictionary.work_path);
   records.push_back(last);
   int count = static_cast<int>(records.size());
