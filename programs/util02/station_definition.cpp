@@ -34,7 +34,7 @@ constexpr int SECTION_TEXT = 1;
 constexpr int SECTION_PRESETS = 2;
 constexpr int SECTION_ENTRY = 3;
 constexpr int PRESET_RULE = 1;
-constexpr int NAME_SITE = 211;
+constexpr int ENTRY_SITE = 211;
 constexpr int BAD_ENTRY = 62;
 constexpr int NAME_FIELD = 1;  // input fields after the first
 
@@ -167,10 +167,15 @@ void define_station() {
   int16_t position = 0;
   for (;;) {
     if (enter_section(SECTION_ENTRY, 1, &position) != ST_OK) return;
-    compose_record(record);
-    if (station_record_defined(record)) break;
-    show_message(NAME_SITE, BAD_ENTRY, "");
-    position = NAME_FIELD;
+    // The screen's range rule holds the preset number; a format without it
+    // must not pick a record beyond the presets.
+    position = 0;
+    if (preset_number >= 1 && preset_number <= presets.count) {
+      compose_record(record);
+      if (station_record_defined(record)) break;
+      position = NAME_FIELD;
+    }
+    show_message(ENTRY_SITE, BAD_ENTRY, "");
   }
   if (!confirm_yes_no()) return;
   if (write_own_station(record) != ST_OK) return;

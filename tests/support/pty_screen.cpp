@@ -146,6 +146,16 @@ bool PtyScreen::wait_for_row_equal(int row, const std::string& text, int timeout
   return wait_until([&] { return row_text(row) == text; }, timeout_ms);
 }
 
+bool PtyScreen::wait_for_cursor(int row, int col, int timeout_ms) {
+  return wait_until(
+      [&] {
+        int r = -1, c = -1;
+        cursor(&r, &c);
+        return r == row && c == col;
+      },
+      timeout_ms);
+}
+
 static void append_utf8(std::string& out, uint32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);

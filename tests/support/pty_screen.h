@@ -58,6 +58,8 @@ class PtyScreen {
   bool wait_for_row(int row, const std::string& text, int timeout_ms = PTY_TIMEOUT_MS);
   // Waits until the row (trailing blanks removed) is exactly text.
   bool wait_for_row_equal(int row, const std::string& text, int timeout_ms = PTY_TIMEOUT_MS);
+  // Waits until the cursor stands at (row, col).
+  bool wait_for_cursor(int row, int col, int timeout_ms = PTY_TIMEOUT_MS);
 
   std::string row_text(int row);  // trailing blanks removed
   std::string screen_text();      // rows joined with "\n"

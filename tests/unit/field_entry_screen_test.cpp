@@ -72,13 +72,8 @@ class FieldEntryOnScreen : public testing::Test {
   }
 
   void cursor_at(int row, int column) {
-    int r = -1, c = -1;
-    for (int tries = 0; tries < 200 && (r != row || c != column); ++tries) {
-      screen.pump(50);
-      screen.cursor(&r, &c);
-    }
-    EXPECT_EQ(r, row);
-    EXPECT_EQ(c, column);
+    EXPECT_TRUE(screen.wait_for_cursor(row, column))
+        << "cursor not at " << row << "," << column << "\n" << screen.screen_text();
   }
 };
 

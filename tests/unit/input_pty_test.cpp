@@ -60,16 +60,6 @@ class InputOnScreen : public testing::Test {
     EXPECT_EQ(screen.wait_exit(), 0);
   }
 
-  bool wait_for_cursor(int row, int col) {
-    for (int waited = 0; waited < PTY_TIMEOUT_MS; waited += 50) {
-      int r = -1, c = -1;
-      screen.cursor(&r, &c);
-      if (r == row && c == col) return true;
-      screen.pump(50);
-    }
-    return false;
-  }
-
   Lines launched() const {
     Lines lines;
     std::ifstream in(dir.file("launched.txt"));
@@ -84,23 +74,23 @@ TEST_F(InputOnScreen, TypingIntoAFieldInChangeAndInsertMode) {
   start(FIELD);
   ASSERT_TRUE(screen.wait_for_row_equal(5, "          12345___")) << screen.screen_text();
   EXPECT_EQ(screen.row_text(21).substr(72, 3), "Chg");
-  EXPECT_TRUE(wait_for_cursor(5, 10));
+  EXPECT_TRUE(screen.wait_for_cursor(5, 10));
   EXPECT_TRUE(screen.cell(5, 10).reverse);  // being edited
   screen.type("9");
   EXPECT_TRUE(screen.wait_for_row_equal(5, "          92345___")) << screen.screen_text();
-  EXPECT_TRUE(wait_for_cursor(5, 11));
+  EXPECT_TRUE(screen.wait_for_cursor(5, 11));
   screen.press(PtyKey::F9);
   EXPECT_TRUE(screen.wait_for_row(21, "Ins")) << screen.screen_text();
   screen.type("x");
   EXPECT_TRUE(screen.wait_for_row_equal(5, "          9x2345__")) << screen.screen_text();
   screen.press(PtyKey::Right);
   screen.press(PtyKey::Right);
-  EXPECT_TRUE(wait_for_cursor(5, 14));
+  EXPECT_TRUE(screen.wait_for_cursor(5, 14));
   screen.press(PtyKey::Delete);
   EXPECT_TRUE(screen.wait_for_row_equal(5, "          9x235___")) << screen.screen_text();
   screen.press(PtyKey::Backspace);
   EXPECT_TRUE(screen.wait_for_row_equal(5, "          9x25____")) << screen.screen_text();
-  EXPECT_TRUE(wait_for_cursor(5, 13));
+  EXPECT_TRUE(screen.wait_for_cursor(5, 13));
   screen.press(PtyKey::Left);
   screen.press(PtyKey::F9);
   EXPECT_TRUE(screen.wait_for_row(21, "Chg")) << screen.screen_text();
@@ -135,7 +125,7 @@ TEST_F(InputOnScreen, MenuPromptWithItsAnswerField) {
   start("menu 1 Print Display");
   ASSERT_TRUE(screen.wait_for_row_equal(22, "Select- Quit,Print,Display:" + std::string(15, '_')))
       << screen.screen_text();
-  EXPECT_TRUE(wait_for_cursor(22, 27));
+  EXPECT_TRUE(screen.wait_for_cursor(22, 27));
   screen.type("d");
   EXPECT_TRUE(screen.wait_for_row_equal(22, "Select- Quit,Print,Display:D" + std::string(14, '_')))
       << screen.screen_text();
@@ -159,10 +149,10 @@ TEST_F(InputOnScreen, ExitPromptAbortReturnsToTheField) {
   screen.type("\x1a");
   EXPECT_TRUE(screen.wait_for_row_equal(23, "Abort exit, Quit, Product menu, Module menu:_"))
       << screen.screen_text();
-  EXPECT_TRUE(wait_for_cursor(23, 44));
+  EXPECT_TRUE(screen.wait_for_cursor(23, 44));
   screen.type("a");
   EXPECT_TRUE(screen.wait_for_row_equal(23, "")) << screen.screen_text();
-  EXPECT_TRUE(wait_for_cursor(5, 10));
+  EXPECT_TRUE(screen.wait_for_cursor(5, 10));
   screen.type("7\r");
   finish("DONE 0 [7]");
 }

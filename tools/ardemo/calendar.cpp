@@ -20,7 +20,7 @@ void calendar_of(int32_t day, int* month, int* mday, int* year) {
 }
 
 int32_t day_number(int month, int mday, int year) {
-  char text[16];
+  char text[40];  // room for any int, so the compiler can prove no truncation
   std::snprintf(text, sizeof text, "%02d%c%02d%c%02d", month, year >= 2000 ? '.' : '/', mday,
                 year >= 2000 ? '.' : '/', year % 100);
   return date_to_days(text);

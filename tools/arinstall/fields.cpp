@@ -3,21 +3,12 @@
 
 #include <cstring>
 
+#include "runtime/forms/screen_items.h"
 #include "tools/arinstall/encoding.h"
 
 namespace {
 
 constexpr char TYPES[] = "DFILJTY";
-constexpr int NUMBER = 8;
-constexpr int APPLICATION = 10;
-constexpr int FILE_NUMBER = 15;
-constexpr int RECORD_TYPE = 16;
-constexpr int SOURCE = 17;
-constexpr int WIDTH = 18;
-constexpr int TYPE = 19;
-constexpr int DECIMALS = 20;
-constexpr int ROUNDING = 21;
-constexpr int STYLE = 22;
 constexpr int LEADING_MINUS = 0x80;
 constexpr int DATE_WIDTH = 8;
 
@@ -133,14 +124,14 @@ int check_field_spec(const Source& source, const FieldSpec& field, const std::ve
 }
 
 void put_field_spec(const FieldSpec& field, Bytes& item) {
-  put_be16(item, NUMBER, field.number);
-  put_bytes(item, APPLICATION, field.application);
-  item[FILE_NUMBER] = static_cast<uint8_t>(field.file);
-  item[RECORD_TYPE] = static_cast<uint8_t>(field.program_value ? 0 : field.record_type);
-  item[SOURCE] = field.program_value ? 'V' : 'D';
-  item[WIDTH] = static_cast<uint8_t>(field.width);
-  item[TYPE] = static_cast<uint8_t>(field.type);
-  item[DECIMALS] = static_cast<uint8_t>(field.decimals | (field.leading_minus ? LEADING_MINUS : 0));
-  item[ROUNDING] = static_cast<uint8_t>(field.rounding);
-  item[STYLE] = static_cast<uint8_t>(field.style);
+  put_be16(item, FIELD_NUMBER, field.number);
+  put_bytes(item, FIELD_APPLICATION, field.application);
+  item[FIELD_FILE] = static_cast<uint8_t>(field.file);
+  item[FIELD_RECORD_TYPE] = static_cast<uint8_t>(field.program_value ? 0 : field.record_type);
+  item[FIELD_SOURCE] = field.program_value ? 'V' : 'D';
+  item[FIELD_WIDTH] = static_cast<uint8_t>(field.width);
+  item[FIELD_TYPE] = static_cast<uint8_t>(field.type);
+  item[FIELD_DECIMALS] = static_cast<uint8_t>(field.decimals | (field.leading_minus ? LEADING_MINUS : 0));
+  item[FIELD_ROUNDING] = static_cast<uint8_t>(field.rounding);
+  item[FIELD_STYLE] = static_cast<uint8_t>(field.style);
 }

@@ -8,6 +8,8 @@
 #include <map>
 #include <tuple>
 
+#include "runtime/forms/screen_items.h"
+#include "runtime/report/print.h"
 #include "tools/arinstall/encoding.h"
 #include "tools/arinstall/fields.h"
 #include "tools/arinstall/footprint.h"
@@ -16,24 +18,8 @@
 
 namespace {
 
-constexpr int ITEM_SIZE = 36;
 constexpr int TEXT_SIZE = 24;  // printed characters of a text item
-constexpr int TEXT = 10;
-constexpr int RULE_LAST_COLUMN = 11;
-constexpr int RULE_CHARACTER = 12;
-constexpr int RECORD_COUNT = 8;
-constexpr int VALUE_COUNT = 10;
-constexpr int PAGE_LENGTH = 13;
-constexpr int LINE_WIDTH = 14;
-constexpr int TITLE = 15;
-constexpr int TITLE_SIZE = 16;
-constexpr int BOTTOM_LINES = 31;
-constexpr int SECTION_TYPE = 12;
-constexpr int SECTION_HEIGHT = 13;
-constexpr int ACROSS_COUNT = 8;
-constexpr int ACROSS_OFFSETS = 9;
-constexpr int MAX_ACROSS = ITEM_SIZE - ACROSS_OFFSETS;
-enum { KIND_HEADER = 0, KIND_TEXT = 1, KIND_RULE = 2, KIND_FIELD = 3, KIND_REPEAT = 5 };
+constexpr int MAX_ACROSS = ITEM_SIZE - REPEAT_OFFSETS;
 
 struct LayoutItem {
   int section;
@@ -110,7 +96,7 @@ int place_layout_fields(const Source& source, const YAML::Node& list, const std:
       status |= fail(source, node, name + " is " + std::to_string(spec.width) + " wide, but its place at line " +
                                        std::to_string(line) + ", column " + std::to_string(column) + " is painted " +
                                        std::to_string(place->text.size()) + " wide");
-    LayoutItem item = new_layout_item(section, line, KIND_FIELD, column);
+    LayoutItem item = new_layout_item(section, line, ITEM_FIELD, column);
     put_field_spec(spec, item.bytes);
     items->push_back(item);
     footprints->push_back({line, column, spec.width, spec.line, name});
@@ -163,26 +149,26 @@ int read_layout_section(const Source& source, const YAML::Node& node, Layout* la
     if (read_across(source, member(node, "across"), &across) != 0) return 1;
   }
   int s = static_cast<int>(number);
-  LayoutItem header = new_layout_item(s, 0, KIND_HEADER, 0);
+  LayoutItem header = new_layout_item(s, 0, ITEM_HEADER, 0);
   header.bytes[SECTION_TYPE] = static_cast<uint8_t>(type);
   header.bytes[SECTION_HEIGHT] = static_cast<uint8_t>(height);
   layout->items.push_back(header);
   if (present(node, "across")) {
-    LayoutItem repeat = new_layout_item(s, 0, KIND_REPEAT, 0);
-    repeat.bytes[ACROSS_COUNT] = static_cast<uint8_t>(across.size());
-    for (size_t k = 0; k < across.size(); ++k) repeat.bytes[ACROSS_OFFSETS + k] = static_cast<uint8_t>(across[k]);
+    LayoutItem repeat = new_layout_item(s, 0, ITEM_REPEAT, 0);
+    repeat.bytes[REPEAT_ACROSS] = static_cast<uint8_t>(across.size());
+    for (size_t k = 0; k < across.size(); ++k) repeat.bytes[REPEAT_OFFSETS + k] = static_cast<uint8_t>(across[k]);
     layout->items.push_back(repeat);
   }
   std::vector<Footprint> footprints;
   for (const PaintRun& run : runs) {
     if (run.kind == PAINT_PLACE) continue;
     int width = static_cast<int>(run.text.size());
-    LayoutItem item = new_layout_item(s, run.row, run.kind == PAINT_TEXT ? KIND_TEXT : KIND_RULE, run.column);
+    LayoutItem item = new_layout_item(s, run.row, run.kind == PAINT_TEXT ? ITEM_TEXT : ITEM_LINE, run.column);
     if (run.kind == PAINT_TEXT) {
-      put_bytes(item.bytes, TEXT, run.text);
+      put_bytes(item.bytes, TEXT_TEXT, run.text);
     } else {
-      item.bytes[RULE_LAST_COLUMN] = static_cast<uint8_t>(run.column + width - 1);
-      item.bytes[RULE_CHARACTER] = static_cast<uint8_t>(run.text[0]);
+      item.bytes[LINE_END_COLUMN] = static_cast<uint8_t>(run.column + width - 1);
+      item.bytes[LINE_TEXT] = static_cast<uint8_t>(run.text[0]);
     }
     layout->items.push_back(item);
     footprints.push_back({run.row, run.column, width, run.line, (run.kind == PAINT_TEXT ? "text '" : "rule '") + run.text + "'"});
@@ -224,7 +210,7 @@ int read_layout(const Source& source, Layout* layout, const std::vector<Dictiona
   if (status != 0) return 1;
   if (layout->application.size() != 4) return fail(source, member(root, "application"), "an application code is 4 characters");
   if (placeholders.empty()) return fail(source, member(root, "placeholders"), "placeholders names at least one character");
-  status |= fits_field(source, member(root, "title"), "the title", layout->title, TITLE_SIZE);
+  status |= fits_field(source, member(root, "title"), "the title", layout->title, LAYOUT_TITLE_SIZE);
   if (bottom_lines >= page_length) status |= fail(source, member(root, "bottom_lines"), "bottom_lines leaves no line of the page");
   layout->program = static_cast<int>(program);
   layout->number = static_cast<int>(number);
@@ -246,13 +232,13 @@ auto item_key(const LayoutItem& item) { return std::make_tuple(item.section, ite
 std::vector<Bytes> layout_records(Layout layout) {
   std::stable_sort(layout.items.begin(), layout.items.end(),
                    [](const LayoutItem& a, const LayoutItem& b) { return item_key(a) < item_key(b); });
-  LayoutItem header = new_layout_item(0, 0, KIND_HEADER, 0);
-  put_be16(header.bytes, RECORD_COUNT, static_cast<int>(layout.items.size()) + 1);
-  put_be16(header.bytes, VALUE_COUNT, layout.values);
-  header.bytes[PAGE_LENGTH] = static_cast<uint8_t>(layout.page_length);
-  header.bytes[LINE_WIDTH] = static_cast<uint8_t>(layout.line_width);
-  put_bytes(header.bytes, TITLE, layout.title);
-  header.bytes[BOTTOM_LINES] = static_cast<uint8_t>(layout.bottom_lines);
+  LayoutItem header = new_layout_item(0, 0, ITEM_HEADER, 0);
+  put_be16(header.bytes, LAYOUT_RECORD_COUNT, static_cast<int>(layout.items.size()) + 1);
+  put_be16(header.bytes, LAYOUT_VALUE_COUNT, layout.values);
+  header.bytes[LAYOUT_PAGE_LENGTH] = static_cast<uint8_t>(layout.page_length);
+  header.bytes[LAYOUT_LINE_WIDTH] = static_cast<uint8_t>(layout.line_width);
+  put_bytes(header.bytes, LAYOUT_TITLE, layout.title);
+  header.bytes[LAYOUT_BOTTOM_LINES] = static_cast<uint8_t>(layout.bottom_lines);
   layout.items.insert(layout.items.begin(), header);
   std::vector<Bytes> records;
   for (const LayoutItem& item : layout.items) {

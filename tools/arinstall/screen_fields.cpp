@@ -7,30 +7,11 @@
 
 namespace {
 
-constexpr int ENTRY = 23;
-constexpr int DISPLAY = 24;
-constexpr int ALIGN = 25;
-constexpr int CHECKED = 26;
-constexpr int DECIMALS_SOURCE = 32;
 // Check rule bytes.
-constexpr int RULE_APPLICATION = 8;
-constexpr int RULE_FILE = 13;
-constexpr int RULE_COUNT = 8;
-constexpr int RULE_ENTRIES = 9;
 constexpr int RULE_ENTRIES_END = 32;
-constexpr int RULE_LOW = 8;
 constexpr int RULE_LOW_SIZE = 12;
-constexpr int RULE_HIGH = 20;
 constexpr int RULE_HIGH_SIZE = 16;
-constexpr int RULE_NUMBER = 32;
-constexpr int RULE_TYPE = 34;
 // Look-up list bytes.
-constexpr int LOOKUP_KEY = 8;
-constexpr int LOOKUP_TEXT = 10;
-constexpr int LOOKUP_APPLICATION = 12;
-constexpr int LOOKUP_FILE = 17;
-constexpr int LOOKUP_INDEX = 18;
-constexpr int LOOKUP_ALIGN = 19;
 
 // A range limit: empty (filled in by the program), or a number for fields
 // that are not texts.
@@ -67,11 +48,11 @@ int read_list(const Source& source, const YAML::Node& list, Bytes& rule) {
     if (text.find('|') != std::string::npos) return fail(source, entry, "a list entry cannot hold '|'");
     packed += text + "|";
   }
-  if (static_cast<int>(packed.size()) > RULE_ENTRIES_END - RULE_ENTRIES)
+  if (static_cast<int>(packed.size()) > RULE_ENTRIES_END - RULE_LIST_ENTRIES)
     return fail(source, list, "the list's entries take " + std::to_string(packed.size()) + " bytes with their '|'; " +
-                                  std::to_string(RULE_ENTRIES_END - RULE_ENTRIES) + " fit");
-  rule[RULE_COUNT] = static_cast<uint8_t>(list.size());
-  put_bytes(rule, RULE_ENTRIES, packed);
+                                  std::to_string(RULE_ENTRIES_END - RULE_LIST_ENTRIES) + " fit");
+  rule[RULE_LIST_COUNT] = static_cast<uint8_t>(list.size());
+  put_bytes(rule, RULE_LIST_ENTRIES, packed);
   rule[RULE_TYPE] = '3';
   return 0;
 }
@@ -129,12 +110,12 @@ int read_lookup(const Source& source, const YAML::Node& node, const FieldSpec& s
     if (tree->index_of != file)
       status |= fail(source, node, "index file " + std::to_string(index) + " does not index file " + std::to_string(file));
   }
-  put_be16(lookup, LOOKUP_KEY, static_cast<int>(key));
-  put_be16(lookup, LOOKUP_TEXT, static_cast<int>(text));
-  if (application != spec.application) put_bytes(lookup, LOOKUP_APPLICATION, application);
-  lookup[LOOKUP_FILE] = static_cast<uint8_t>(file);
-  lookup[LOOKUP_INDEX] = static_cast<uint8_t>(index);
-  lookup[LOOKUP_ALIGN] = right ? 'R' : ' ';
+  put_be16(lookup, LIST_KEY_FIELD, static_cast<int>(key));
+  put_be16(lookup, LIST_TEXT_FIELD, static_cast<int>(text));
+  if (application != spec.application) put_bytes(lookup, LIST_APPLICATION, application);
+  lookup[LIST_FILE] = static_cast<uint8_t>(file);
+  lookup[LIST_INDEX] = static_cast<uint8_t>(index);
+  lookup[LIST_ALIGN] = right ? 'R' : ' ';
   return status;
 }
 
@@ -167,21 +148,21 @@ int read_screen_field(const Source& source, const YAML::Node& node, const std::s
   if (present(node, "rule") && !present(node, "check")) status |= fail(source, member(node, "rule"), "a rule number belongs to a check");
   status |= check_field_spec(source, spec, dictionaries, entry != ' ');
   if (status != 0) return 1;
-  field->field = new_item(section, KIND_FIELD, 0, 0);
+  field->field = new_item(section, ITEM_FIELD, 0, 0);
   Bytes& bytes = field->field.bytes;
   put_field_spec(spec, bytes);
-  bytes[ENTRY] = static_cast<uint8_t>(entry);
-  bytes[DISPLAY] = static_cast<uint8_t>(display);
-  bytes[ALIGN] = align == "right" ? 'R' : ' ';
-  bytes[DECIMALS_SOURCE] = static_cast<uint8_t>(decimals_from);
+  bytes[FIELD_ENTRY] = static_cast<uint8_t>(entry);
+  bytes[FIELD_DISPLAY] = static_cast<uint8_t>(display);
+  bytes[FIELD_ALIGN] = align == "right" ? 'R' : ' ';
+  bytes[FIELD_DECIMALS_SOURCE] = static_cast<uint8_t>(decimals_from);
   if (present(node, "check")) {
-    Item rule = new_item(section, KIND_RULE, 0, 0);
+    Item rule = new_item(section, ITEM_RULE, 0, 0);
     status |= read_check(source, member(node, "check"), spec, dictionaries, rule_number, rule.bytes);
-    bytes[CHECKED] = 'Y';
+    bytes[FIELD_CHECK] = 'Y';
     field->rule.push_back(rule);
   }
   if (present(node, "lookup")) {
-    Item lookup = new_item(section, KIND_LOOKUP, 0, 0);
+    Item lookup = new_item(section, ITEM_LIST, 0, 0);
     status |= read_lookup(source, member(node, "lookup"), spec, dictionaries, lookup.bytes);
     field->lookup.push_back(lookup);
   }

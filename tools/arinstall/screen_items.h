@@ -1,22 +1,19 @@
 // Items of a screen format as the compiler builds them: the forms engine's
-// 36-byte item record, bytes 8 to 35 kind-specific; the disk record puts
+// 36-byte item record, bytes 8 to 35 kind-specific at the offsets of
+// runtime/forms/screen_items.h; the disk record puts
 // program, 0, section, kind, row and column in bytes 0 to 5.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "runtime/forms/screen_items.h"
 #include "tools/arinstall/dictionary.h"
 #include "tools/arinstall/fields.h"
 #include "tools/arinstall/footprint.h"
 #include "tools/arinstall/help.h"
 #include "tools/arinstall/image.h"
 #include "tools/arinstall/source.h"
-
-constexpr int ITEM_SIZE = 36;
-
-enum ItemKind { KIND_HEADER = 0, KIND_TEXT = 1, KIND_LINE = 2, KIND_FIELD = 3, KIND_RULE = 4, KIND_REPEAT = 5,
-                KIND_LOOKUP = 6 };
 
 struct Item {
   int section;

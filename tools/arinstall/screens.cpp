@@ -19,23 +19,6 @@ namespace {
 
 constexpr int LAST_ROW = 23;
 constexpr int LAST_COLUMN = 79;
-constexpr int TEXT_SIZE = 25;
-constexpr int STYLE = 8;
-constexpr int STEP = 9;
-constexpr int END_ROW = 10;
-constexpr int END_COLUMN = 11;
-constexpr int TEXT = 10;
-constexpr int LINE_TEXT = 12;
-constexpr int LINE_TEXT_SIZE = 22;
-constexpr int COUNTER_WIDTH = 34;
-constexpr int AREA_BOTTOM = 13;
-constexpr int AREA_RIGHT = 14;
-constexpr int RECORD_COUNT = 8;
-constexpr int VALUE_COUNT = 10;
-constexpr int REPEAT_MARKER = 28;
-constexpr int REPEAT_FURTHER = 8;
-constexpr int REPEAT_PAIRS = 9;
-constexpr int PAIRS_PER_RECORD = 12;
 constexpr int PROGRAMS_PER_INDEX = 8;
 
 struct Section {
@@ -63,13 +46,14 @@ void add_paint_items(const std::vector<PaintRun>& runs, Section* section) {
   for (const PaintRun& run : runs) {
     if (run.kind == PAINT_PLACE) continue;
     int width = static_cast<int>(run.text.size());
-    Item item = new_item(section->number, run.kind == PAINT_TEXT ? KIND_TEXT : KIND_LINE, run.row, run.column);
-    item.bytes[STYLE] = static_cast<uint8_t>(run.style);
+    Item item = new_item(section->number, run.kind == PAINT_TEXT ? ITEM_TEXT : ITEM_LINE, run.row, run.column);
     if (run.kind == PAINT_TEXT) {
-      put_bytes(item.bytes, TEXT, run.text);
+      item.bytes[TEXT_STYLE] = static_cast<uint8_t>(run.style);
+      put_bytes(item.bytes, TEXT_TEXT, run.text);
     } else {
-      item.bytes[END_ROW] = static_cast<uint8_t>(run.row);
-      item.bytes[END_COLUMN] = static_cast<uint8_t>(run.column + width - 1);
+      item.bytes[LINE_STYLE] = static_cast<uint8_t>(run.style);
+      item.bytes[LINE_END_ROW] = static_cast<uint8_t>(run.row);
+      item.bytes[LINE_END_COLUMN] = static_cast<uint8_t>(run.column + width - 1);
       item.bytes[LINE_TEXT] = static_cast<uint8_t>(run.text[0]);
     }
     section->drawn.push_back(item);
@@ -95,10 +79,10 @@ int read_lines(const Source& source, const YAML::Node& list, Section* section) {
       status = 1;
       continue;
     }
-    Item item = new_item(section->number, KIND_LINE, static_cast<int>(row), static_cast<int>(column));
-    item.bytes[STYLE] = static_cast<uint8_t>(style);
-    item.bytes[END_ROW] = static_cast<uint8_t>(to_row);
-    item.bytes[END_COLUMN] = static_cast<uint8_t>(column);
+    Item item = new_item(section->number, ITEM_LINE, static_cast<int>(row), static_cast<int>(column));
+    item.bytes[LINE_STYLE] = static_cast<uint8_t>(style);
+    item.bytes[LINE_END_ROW] = static_cast<uint8_t>(to_row);
+    item.bytes[LINE_END_COLUMN] = static_cast<uint8_t>(column);
     int width = 0;
     int every = 1;
     if (present(node, "counter") == present(node, "text")) {
@@ -107,7 +91,7 @@ int read_lines(const Source& source, const YAML::Node& list, Section* section) {
     }
     if (present(node, "text")) {
       if (display_member(source, node, "text", "", &text) != 0 ||
-          fits_field(source, member(node, "text"), "the line's text", text, LINE_TEXT_SIZE) != 0 || text.empty()) {
+          fits_field(source, member(node, "text"), "the line's text", text, LINE_TEXT_LENGTH) != 0 || text.empty()) {
         status = 1;
         continue;
       }
@@ -125,8 +109,8 @@ int read_lines(const Source& source, const YAML::Node& list, Section* section) {
       text = std::to_string(start);
       every = static_cast<int>(step);
       width = static_cast<int>(counter_width);
-      item.bytes[STEP] = static_cast<uint8_t>(256 - every);
-      item.bytes[COUNTER_WIDTH] = static_cast<uint8_t>(width);
+      item.bytes[LINE_STEP] = static_cast<uint8_t>(256 - every);
+      item.bytes[LINE_COUNTER_WIDTH] = static_cast<uint8_t>(width);
     }
     put_bytes(item.bytes, LINE_TEXT, text);
     section->drawn.push_back(item);
@@ -165,11 +149,11 @@ int read_repeat(const Source& source, const YAML::Node& node, int first_row, int
 
 void add_repeat_items(Section* section, const std::vector<std::pair<int, int>>& positions) {
   Item& first = section->fields[0].field;
-  put_be32(first.bytes, REPEAT_MARKER, static_cast<int64_t>(positions.size()) + 1);
-  for (size_t start = 0; start < positions.size(); start += PAIRS_PER_RECORD) {
-    Item item = new_item(section->number, KIND_REPEAT, first.row, first.column);
-    if (start == 0) item.bytes[REPEAT_FURTHER] = static_cast<uint8_t>(positions.size());
-    for (size_t k = start; k < positions.size() && k < start + PAIRS_PER_RECORD; ++k) {
+  put_be32(first.bytes, FIELD_REPEAT, static_cast<int64_t>(positions.size()) + 1);
+  for (size_t start = 0; start < positions.size(); start += REPEAT_PAIRS_PER_RECORD) {
+    Item item = new_item(section->number, ITEM_REPEAT, first.row, first.column);
+    if (start == 0) item.bytes[REPEAT_COUNT] = static_cast<uint8_t>(positions.size());
+    for (size_t k = start; k < positions.size() && k < start + REPEAT_PAIRS_PER_RECORD; ++k) {
       item.bytes[REPEAT_PAIRS + 2 * (k - start)] = static_cast<uint8_t>(positions[k].first);
       item.bytes[REPEAT_PAIRS + 2 * (k - start) + 1] = static_cast<uint8_t>(positions[k].second);
     }
@@ -279,7 +263,7 @@ int read_section(const Source& source, const YAML::Node& node, Program* program,
     if (other.number == section.number)
       return fail(source, node, "section " + std::to_string(number) + " is already given at line " + std::to_string(other.line));
   std::vector<PaintRun> runs;
-  PaintForm form{placeholders, TEXT_SIZE, 0, 0, LAST_ROW, "row"};
+  PaintForm form{placeholders, TEXT_LENGTH, 0, 0, LAST_ROW, "row"};
   int status = read_painting(source, member(node, "paint"), member(node, "styles"), form, &runs);
   if (status != 0) return 1;
   add_paint_items(runs, &section);
@@ -366,9 +350,9 @@ std::vector<Bytes> program_records(const Program& program) {
   std::vector<Bytes> records(1);
   int values = 0;
   for (const Section& section : program.sections) {
-    Item header = new_item(section.number, KIND_HEADER, section.top, section.left);
-    header.bytes[AREA_BOTTOM] = static_cast<uint8_t>(section.bottom);
-    header.bytes[AREA_RIGHT] = static_cast<uint8_t>(section.right);
+    Item header = new_item(section.number, ITEM_HEADER, section.top, section.left);
+    header.bytes[HEADER_BOTTOM] = static_cast<uint8_t>(section.bottom);
+    header.bytes[HEADER_RIGHT] = static_cast<uint8_t>(section.right);
     records.push_back(disk_record(program.number, header));
     for (const Item& item : section.drawn) records.push_back(disk_record(program.number, item));
     for (const ScreenField& field : section.fields) {
@@ -381,9 +365,9 @@ std::vector<Bytes> program_records(const Program& program) {
     for (const ScreenField& field : section.fields)
       for (const Item& item : field.lookup) records.push_back(disk_record(program.number, item));
   }
-  Item first = new_item(0, KIND_HEADER, 0, 0);
-  put_be16(first.bytes, RECORD_COUNT, static_cast<int>(records.size()));
-  put_be16(first.bytes, VALUE_COUNT, values);
+  Item first = new_item(0, ITEM_HEADER, 0, 0);
+  put_be16(first.bytes, PROGRAM_RECORDS, static_cast<int>(records.size()));
+  put_be16(first.bytes, PROGRAM_VALUES, values);
   records[0] = disk_record(program.number, first);
   return records;
 }
