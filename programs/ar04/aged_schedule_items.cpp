@@ -2,9 +2,6 @@
 // of each item against its lines, the item filters (item code range, zero
 // items, deposits), payments and deposits shown with their sign turned, the
 // item line and the item's lines with their class texts.
-#include <cstdio>
-#include <cstring>
-
 #include "programs/ar04/aged_schedule.h"
 #include "programs/common/aging_amounts.h"
 #include "programs/common/ar_codes.h"

@@ -15,7 +15,6 @@
 #include "runtime/data/keys.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/formats.h"
-#include "runtime/forms/values.h"
 #include "runtime/report/output.h"
 #include "runtime/report/print.h"
 #include "runtime/screen/header.h"
