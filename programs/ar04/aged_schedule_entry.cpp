@@ -1,0 +1,183 @@
+// Program 29's entry and its one menu choice, Print: the selection and
+// options are set to their defaults, the print layout is chosen, sections
+// 4 and 5 are entered (escape goes back one step), a selection that cannot
+// be printed is refused with a message, and the report runs.
+#include <cstring>
+#include <initializer_list>
+
+#include "programs/ar04/aged_schedule.h"
+#include "programs/common/program_entry.h"
+#include "runtime/core/context.h"
+#include "runtime/core/format.h"
+#include "runtime/core/messages.h"
+#include "runtime/core/programs.h"
+#include "runtime/core/status.h"
+#include "runtime/forms/field_entry.h"
+#include "runtime/forms/formats.h"
+#include "runtime/forms/values.h"
+#include "runtime/report/print.h"
+#include "runtime/screen/screen.h"
+
+ScheduleSelection selection;
+ScheduleTotals totals;
+ScheduleRun run;
+ScheduleFiles files;
+
+namespace {
+
+constexpr int LIST_SECTION = 2;
+constexpr int LIST_ROWS_CLEARED = 19;
+constexpr int LAYOUT_SECTION = 3;
+constexpr int SELECTION_SECTION = 4;
+constexpr int OPTIONS_SECTION = 5;
+constexpr int SITE_SELECTION = 290;
+constexpr int MSG_SELECTION_REFUSED = 291;
+constexpr int LAST_SORT_CHOICE = 4;
+constexpr int LAST_DATE_KIND = 3;
+constexpr int DUE_DATE_KIND = 2;
+constexpr double HIGHEST_CODE = 255;
+
+FileListEntry file_list[] = {
+    {1, 0, 0, &files.customers},  {2, 0, 0, &files.indexes[0]}, {3, 0, 0, &files.indexes[1]},
+    {4, 0, 0, &files.indexes[2]}, {5, 0, 0, &files.indexes[3]}, {6, 1, 0, &files.detail},
+    {7, 1, 0, &files.lines},      {8, 1, 0, &files.budgets},    {0, 0, 0, nullptr},
+};
+
+// A range of texts of the selection with the length of its customer field.
+struct TextRange {
+  char* from;
+  char* to;
+  int length;
+  const char* what;
+};
+
+const TextRange text_ranges[] = {
+    {selection.number_from, selection.number_to, 6, "the customer numbers end before they start"},
+    {selection.name_from, selection.name_to, 30, "the names end before they start"},
+    {selection.phone_from, selection.phone_to, 16, "the telephone numbers end before they start"},
+    {selection.postal_from, selection.postal_to, 8, "the postal codes end before they start"},
+};
+
+const char DEFAULT_OPTIONS[OPTION_COUNT + 1] = "YNNNNNNN";
+
+void set_defaults() {
+  selection.sort_choice = 1;
+  for (const TextRange& range : text_ranges) {
+    format_text(range.from, "%*r", range.length, ' ');
+    format_text(range.to, "%*r", range.length, 'z');
+  }
+  selection.code_from = 0;
+  selection.code_to = HIGHEST_CODE;
+  selection.age_date = date_to_days(reinterpret_cast<const char*>(station_record) + STATION_WORK_DATE);
+  selection.date_kind = DUE_DATE_KIND;
+  for (int k = 0; k < OPTION_COUNT; ++k) {
+    selection.options[k][0] = DEFAULT_OPTIONS[k];
+    selection.options[k][1] = 0;
+  }
+}
+
+void bind_screen_items() {
+  void* selection_values[] = {
+      &selection.sort_choice, selection.number_from, selection.number_to, selection.name_from,
+      selection.name_to,      selection.phone_from,  selection.phone_to,  selection.postal_from,
+      selection.postal_to,    &selection.code_from,  &selection.code_to,  &selection.age_date,
+      &selection.date_kind,
+  };
+  int number = 0;
+  for (void* value : selection_values) bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, ++number, value);
+  for (int k = 0; k < OPTION_COUNT; ++k) bind_item(SCREEN_FORMAT_KIND, OPTIONS_SECTION, k + 1, selection.options[k]);
+}
+
+// Texts compare as the customer fields they are held against: padded with
+// blanks to the field's length, so that a bound equal to a field includes
+// it, as it does in the index key.
+void pad_text_ranges() {
+  char padded[32];
+  for (const TextRange& range : text_ranges) {
+    format_text(padded, "%-*.*s", range.length, range.length, range.from);
+    std::memcpy(range.from, padded, static_cast<size_t>(range.length) + 1);
+    format_text(padded, "%-*.*s", range.length, range.length, range.to);
+    std::memcpy(range.to, padded, static_cast<size_t>(range.length) + 1);
+  }
+}
+
+// Why the selection cannot be printed, or null.
+const char* selection_fault() {
+  if (selection.sort_choice < 1 || selection.sort_choice >= LAST_SORT_CHOICE + 1)
+    return "the sort order is not 1 to 4";
+  if (selection.date_kind < 1 || selection.date_kind >= LAST_DATE_KIND + 1)
+    return "the date kind is not 1 to 3";
+  for (const TextRange& range : text_ranges)
+    if (std::strcmp(range.from, range.to) > 0) return range.what;
+  if (selection.code_from > selection.code_to) return "the item codes end before they start";
+  if (!(selection.age_date >= 1)) return "no age date is given";
+  return nullptr;
+}
+
+void clear_screen_sections() {
+  for (int section : {LAYOUT_SECTION, SELECTION_SECTION, OPTIONS_SECTION}) clear_section(section, 0);
+  for (int row = 1; row <= LIST_ROWS_CLEARED; ++row) clear_section(LIST_SECTION, row);
+}
+
+enum PrintStep { STEP_LAYOUT, STEP_SELECTION, STEP_OPTIONS };
+
+void print_choice() {
+  set_defaults();
+  int16_t list_position = -1;
+  int16_t entry_position = 0;
+  PrintStep step = STEP_LAYOUT;
+  for (;;) {
+    switch (step) {
+      case STEP_LAYOUT:
+        display_section(SELECTION_SECTION, 0);
+        display_section(OPTIONS_SECTION, 0);
+        if (choose_print_layout(&list_position) == RC_BACK) {
+          clear_screen_sections();
+          return;
+        }
+        step = STEP_SELECTION;
+        break;
+      case STEP_SELECTION:
+        entry_position = 0;
+        if (enter_section(SELECTION_SECTION, 0, &entry_position) == RC_BACK) {
+          step = STEP_LAYOUT;
+          break;
+        }
+        entry_position = 0;
+        step = STEP_OPTIONS;
+        break;
+      case STEP_OPTIONS: {
+        if (enter_section(OPTIONS_SECTION, 0, &entry_position) == RC_BACK) {
+          step = STEP_SELECTION;
+          break;
+        }
+        pad_text_ranges();
+        const char* fault = selection_fault();
+        if (fault) {
+          show_message(SITE_SELECTION, MSG_SELECTION_REFUSED, fault);
+          clear_screen_sections();
+          return;
+        }
+        if (run_schedule() != RC_BACK) {
+          clear_screen_sections();
+          return;
+        }
+        entry_position = -2;
+        break;
+      }
+    }
+  }
+}
+
+const char* const menu_items[] = {"", "Print"};
+const ChoiceFunction menu_choices[] = {nullptr, print_choice};
+
+const ProgramDefinition program = {
+    {"02.02", "Aged Schedule", 29}, file_list, bind_screen_items, nullptr, {menu_items, menu_choices, 1},
+};
+
+}  // namespace
+
+int option_on(Option option) { return selection.options[option][0] == 'Y'; }
+
+int VNAR29_entry() { run_program_entry(program); }

@@ -1,0 +1,775 @@
+// The aged schedule as the user meets it: VNAR0402.EXE runs program 29 on a
+// pseudo-terminal in an installation compiled from the installation sources
+// into a temporary directory; the test writes a small company through the
+// record layer, types the selection and options, prints to a file and
+// reads the file back. The expected amounts are worked out here from the
+// data description with the aging rules written out plainly (charges paid
+// by the unapplied payments in chain order, what is left of them in the
+// first bucket), not with the program's routines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "programs/common/ar_codes.h"
+#include "runtime/core/context.h"
+#include "runtime/core/dispatcher.h"
+#include "runtime/core/terminal.h"
+#include "runtime/data/btree.h"
+#include "runtime/data/dictionary.h"
+#include "runtime/data/fields.h"
+#include "runtime/data/records.h"
+#include "runtime/forms/values.h"
+#include "tests/support/message_capture.h"
+#include "tests/support/process.h"
+#include "tests/support/pty_screen.h"
+#include "tests/support/record_fixtures.h"
+#include "tests/support/temp_dir.h"
+
+// open_company_files can leave for the main menu through the dispatcher,
+// which names the executable it runs in.
+const char own_request_name[] = "VNAR0402.OVR";
+
+namespace {
+
+constexpr char SOURCES[] = AR_SOURCE_DIR "/install";
+constexpr char AGE_DATE[] = "06.30.25";
+constexpr int LIMITS[4] = {30, 60, 90, 120};
+constexpr int STATION = 3;
+constexpr int64_t SENTINEL_CENTS = -100;  // field 47 before an update
+constexpr char MENU[] = "Select- Quit,Print:";
+constexpr int TAX_CLASS = 7;
+constexpr int TAX_CODE = 3;
+
+// The data: items in chain order with their age in days at the age date
+// (the due date is the age date less the age).
+struct TestItem {
+  int type;
+  int age;
+  int64_t cents;
+  int code;
+  int64_t line_cents;     // what its lines hold together; differs when out of balance
+  int64_t tax_cents = 0;  // a tax line (class 7, tax code 3) among them
+};
+
+struct TestBudget {
+  bool counts;
+  int64_t cents;
+};
+
+struct TestCustomer {
+  const char* number;
+  const char* name;
+  const char* phone;
+  const char* postal;
+  std::vector<TestItem> items;
+  std::vector<TestBudget> budget;
+  int64_t open_orders;
+  int64_t service_charges;
+};
+
+TestItem charge(int age, int64_t cents) { return {TYPE_INV, age, cents, 0, cents}; }
+
+// Five customers whose four sort keys order them four different ways. An
+// invoice exactly L1 days old, one due after the age date, payments that
+// pay charges in chain order and leave money over, a deposit, budget
+// records that count and one that does not, an item out of balance with
+// its lines, a customer without items.
+const std::vector<TestCustomer> company = {
+    {"AB0001", "Zimmer Hardware", "555-0104", "03801",
+     {{TYPE_INV, 10, 10000, 0, 10000, 600}, charge(30, 20050), {TYPE_SVC, 125, 1525, 0, 1525}, charge(50, 0)},
+     {{true, 5000}, {false, 2000}}, 1234, 500},
+    {"CD0002", "Archer, Joseph", "555-0102", "03833",
+     {charge(45, 30000), charge(-5, 4000), {TYPE_ROA, 20, 35000, 1, 35000}, {TYPE_DOA, 15, 7500, 1, 7500}},
+     {}, 0, 0},
+    {"EF0003", "Miller & Sons", "555-0101", "03820",
+     {charge(95, 50000), {TYPE_INV, 61, 6000, 0, 5900}}, {}, 0, 0},
+    {"GH0004", "Baker Supply", "555-0103", "03810",
+     {charge(200, 100000), {TYPE_ROA, 3, 25000, 1, 25000}}, {}, 0, 0},
+    {"JK0005", "Kent, Mary", "555-0105", "03805", {}, {}, 10000, 0},
+};
+
+// The orders of the four indexes: number, name, telephone, postal code.
+const std::vector<std::vector<std::string>> sort_orders = {
+    {"AB0001", "CD0002", "EF0003", "GH0004", "JK0005"},
+    {"CD0002", "GH0004", "JK0005", "EF0003", "AB0001"},
+    {"EF0003", "CD0002", "GH0004", "AB0001", "JK0005"},
+    {"AB0001", "JK0005", "GH0004", "EF0003", "CD0002"},
+};
+
+// Item k's reference: the customer number's letters and k + 1, "AB-1".
+std::string reference(const TestCustomer& c, size_t k) { return std::string(c.number, 2) + "-" + std::to_string(k + 1); }
+
+struct Amounts {
+  int64_t buckets[6] = {};  // five buckets and the total
+  int64_t deposits = 0;
+  int64_t budget = 0;
+};
+
+int bucket_of(int age) {
+  for (int k = 0; k < 4; ++k)
+    if (age < LIMITS[k]) return k;
+  return 4;
+}
+
+Amounts expected_amounts(const TestCustomer& c) {
+  Amounts a;
+  int64_t pool = 0;
+  for (const TestItem& item : c.items) {
+    if (item.type == TYPE_ROA) pool += item.cents;
+    if (item.type == TYPE_DOA) a.deposits += item.cents;
+  }
+  for (const TestItem& item : c.items) {
+    if (item.type != TYPE_INV && item.type != TYPE_SVC) continue;
+    int64_t paid = std::min(pool, item.cents);
+    pool -= paid;
+    a.buckets[bucket_of(item.age)] += item.cents - paid;
+  }
+  a.buckets[0] -= pool;
+  for (int k = 0; k < 5; ++k) a.buckets[5] += a.buckets[k];
+  for (const TestBudget& b : c.budget)
+    if (b.counts) a.budget += b.cents;
+  return a;
+}
+
+Amounts expected_grand() {
+  Amounts grand;
+  for (const TestCustomer& c : company) {
+    Amounts a = expected_amounts(c);
+    for (int k = 0; k < 6; ++k) grand.buckets[k] += a.buckets[k];
+    grand.deposits += a.deposits;
+    grand.budget += a.budget;
+  }
+  return grand;
+}
+
+std::string money(int64_t cents) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", static_cast<long long>(std::llabs(cents) / 100),
+                static_cast<long long>(std::llabs(cents) % 100));
+  return text;
+}
+
+double amount(int64_t cents) { return static_cast<double>(cents) / 100; }
+
+// A printed report: its lines without "\r\n".
+std::vector<std::string> report_lines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::istringstream in(read_whole_file(path));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string trimmed(const std::string& text) {
+  size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// The six amounts of a customer or grand-total line: buckets at columns
+// 41, 55, 69, 83 and 97, the total at 113, 13 wide; blank reads 0.00.
+std::vector<std::string> line_amounts(const std::string& line) {
+  std::vector<std::string> amounts;
+  for (int column : {41, 55, 69, 83, 97, 113}) {
+    std::string field = line.size() >= static_cast<size_t>(column) ? trimmed(line.substr(column - 1, 13)) : "";
+    amounts.push_back(field.empty() ? "0.00" : field);
+  }
+  return amounts;
+}
+
+std::vector<std::string> expected_line(const int64_t* buckets) {
+  std::vector<std::string> amounts;
+  for (int k = 0; k < 6; ++k) amounts.push_back(money(buckets[k]));
+  return amounts;
+}
+
+const std::string* find_line(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& line : lines)
+    if (line.compare(0, start.size(), start) == 0) return &line;
+  return nullptr;
+}
+
+// The customers in the order their lines appear.
+std::vector<std::string> printed_customers(const std::vector<std::string>& lines) {
+  std::vector<std::string> numbers;
+  for (const std::string& line : lines)
+    for (const TestCustomer& c : company)
+      if (line.compare(0, 8, std::string(c.number) + "  ") == 0) numbers.push_back(c.number);
+  return numbers;
+}
+
+// The installation compiled from the sources into dir, which becomes the
+// current directory (the data paths are relative to it).
+class Installation : public testing::Test {
+ protected:
+  TempDir dir;
+  std::string previous_directory;
+
+  void SetUp() override {
+    ProcessSpec build;
+    build.program = AR_BIN_DIR "/arinstall";
+    build.arguments = {"build", SOURCES, dir.path, "--empty-data"};
+    ProcessResult built = run_process(build);
+    ASSERT_EQ(built.exit_status, 0) << built.err;
+    previous_directory = std::filesystem::current_path().string();
+    std::filesystem::current_path(dir.path);
+    std::filesystem::create_symlink(AR_BIN_DIR "/record_launcher", dir.file("APROGS/DODIVA.EXE"));
+    setenv("AUSER", dir.file("AUSER/").c_str(), 1);
+    setenv("AFILES", dir.file("AFILES/").c_str(), 1);
+    setenv("APROGS", dir.file("APROGS/").c_str(), 1);
+    setenv("TERMNO", std::to_string(STATION).c_str(), 1);
+  }
+
+  void TearDown() override { std::filesystem::current_path(previous_directory); }
+};
+
+// The small company of the data description, written through the record
+// layer.
+class AgedSchedule : public Installation {
+ protected:
+  MessageCapture messages;
+  int16_t customers = -1, by_number = -1, by_name = -1, by_phone = -1, by_postal = -1;
+  int16_t details = -1, lines = -1, budgets = -1;
+  FileListEntry files[9] = {{-1, 0, 0, &customers}, {-2, 0, 0, &by_number}, {-3, 0, 0, &by_name},
+                            {-4, 0, 0, &by_phone},  {-5, 0, 0, &by_postal}, {-6, 1, 0, &details},
+                            {-7, 1, 0, &lines},     {-8, 1, 0, &budgets},   {0, 0, 0, nullptr}};
+  int32_t age_date = 0;
+  std::map<std::string, int32_t> records;  // customer number -> record of file 01
+
+  void SetUp() override {
+    Installation::SetUp();
+    if (HasFatalFailure()) return;
+    terminal_setup();
+    std::strcpy(application_code, "VNAR");
+    std::strcpy(company_code, "01");
+    age_date = date_to_days(AGE_DATE);
+    write_company();
+  }
+
+  void TearDown() override {
+    close_program_files(files);
+    Installation::TearDown();
+  }
+
+  void open_files() { ASSERT_EQ(open_company_files("VNAR", "01", files), 0); }
+
+  int32_t add(int handle) {
+    int32_t record = 0;
+    EXPECT_EQ(read_record(2, &record, handle, MODE_ADD), 0);
+    return record;
+  }
+
+  void put_amount(int field, int64_t cents, int handle) {
+    double value = amount(cents);
+    put_field(2, field, &value, handle);
+  }
+
+  void put_byte(int field, int value, int handle) {
+    uint8_t byte = static_cast<uint8_t>(value);
+    put_field(2, field, &byte, handle);
+  }
+
+  int32_t add_line(int line_class, int code, int64_t cents, int32_t next) {
+    blank_record(2, lines);
+    put_byte(LINE_CLASS, line_class, lines);
+    put_byte(LINE_CODE, code, lines);
+    put_field(2, 80, "Line", lines);
+    put_amount(LINE_AMOUNT, cents, lines);
+    put_amount(LINE_COST, 100, lines);
+    put_field(2, LINE_NEXT, &next, lines);
+    return add(lines);
+  }
+
+  // Invoices have a taxable line (class 1, "TxNR"), service charges a
+  // non-taxable one (2, "NTNR"), payments and deposits a payment line (0)
+  // of their method.
+  int32_t add_lines(const TestItem& item) {
+    int32_t tax = item.tax_cents ? add_line(TAX_CLASS, TAX_CODE, item.tax_cents, 0) : 0;
+    int line_class = item.type == TYPE_INV ? 1 : item.type == TYPE_SVC ? 2 : 0;
+    return add_line(line_class, item.code, item.line_cents - item.tax_cents, tax);
+  }
+
+  int32_t add_item(const TestItem& item, const std::string& reference, int32_t next) {
+    int32_t first_line = add_lines(item);
+    blank_record(2, details);
+    int32_t due = age_date - item.age, invoiced = due - 30, discount = due - 20;
+    put_byte(ITEM_TYPE, item.type, details);
+    put_byte(ITEM_CODE, item.code, details);
+    put_field(2, ITEM_REFERENCE, reference.c_str(), details);
+    put_field(2, 80, "Item", details);
+    put_field(2, ITEM_INVOICE_DATE, &invoiced, details);
+    put_field(2, ITEM_DISCOUNT_DATE, &discount, details);
+    put_field(2, ITEM_DUE_DATE, &due, details);
+    put_amount(ITEM_AMOUNT, item.cents, details);
+    put_amount(ITEM_OPEN_AMOUNT, item.cents, details);
+    put_field(2, ITEM_FIRST_LINE, &first_line, details);
+    put_field(2, ITEM_NEXT, &next, details);
+    return add(details);
+  }
+
+  int32_t add_budget(const TestBudget& budget, int32_t next) {
+    blank_record(2, budgets);
+    put_field(2, BUDGET_COUNTS, budget.counts ? "Y" : "N", budgets);
+    put_amount(BUDGET_AMOUNT, budget.cents, budgets);
+    put_field(2, BUDGET_NEXT, &next, budgets);
+    return add(budgets);
+  }
+
+  void set_aging_limits() {
+    int32_t control = 0;
+    ASSERT_EQ(read_record(1, &control, details, MODE_READ_WAIT), 0);
+    for (int k = 0; k < 4; ++k) {
+      int16_t limit = static_cast<int16_t>(LIMITS[k]);
+      put_field(1, CONTROL_AGING_LIMIT_1 + k, &limit, details);
+    }
+    ASSERT_EQ(read_record(1, &control, details, MODE_REWRITE), 0);
+  }
+
+  // Chains are written from their ends, so that each record can name the
+  // next one.
+  void write_company() {
+    open_files();
+    set_aging_limits();
+    for (const TestCustomer& c : company) {
+      int32_t first_item = 0, first_budget = 0;
+      for (size_t k = c.items.size(); k-- > 0;) first_item = add_item(c.items[k], reference(c, k), first_item);
+      for (auto b = c.budget.rbegin(); b != c.budget.rend(); ++b) first_budget = add_budget(*b, first_budget);
+      blank_record(2, customers);
+      put_field(2, CUSTOMER_NUMBER, c.number, customers);
+      put_field(2, CUSTOMER_NAME, c.name, customers);
+      put_field(2, CUSTOMER_PHONE, c.phone, customers);
+      put_field(2, CUSTOMER_POSTAL_CODE, c.postal, customers);
+      put_amount(CUSTOMER_AGED_BALANCE, SENTINEL_CENTS, customers);
+      put_amount(CUSTOMER_OPEN_ORDERS, c.open_orders, customers);
+      put_amount(CUSTOMER_SERVICE_CHARGES, c.service_charges, customers);
+      put_field(2, CUSTOMER_FIRST_ITEM, &first_item, customers);
+      put_field(2, CUSTOMER_FIRST_BUDGET, &first_budget, customers);
+      records[c.number] = add(customers);
+    }
+    close_program_files(files);
+  }
+
+  // Field 47 of every customer, read back through the record layer.
+  std::map<std::string, double> aged_balances() {
+    std::map<std::string, double> balances;
+    open_files();
+    for (const auto& [number, record] : records) {
+      int32_t r = record;
+      EXPECT_EQ(read_record(2, &r, customers, MODE_READ_WAIT), 0);
+      double value = 0;
+      get_field(2, CUSTOMER_AGED_BALANCE, &value, customers);
+      balances[number] = value;
+    }
+    close_program_files(files);
+    return balances;
+  }
+
+  int record_length() {
+    open_files();
+    int length = file_slot(customers)->record_length;
+    close_program_files(files);
+    return length;
+  }
+};
+
+// The program on a pseudo-terminal, typed at like a user would.
+class ScheduleScreen {
+ public:
+  explicit ScheduleScreen(const TempDir& dir) : dir_(dir) {
+    started_ = screen_.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2902.OVR"},
+                             {"AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
+                              "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
+                              "LAUNCH_RECORD=" + dir.file("launched.txt")},
+                             dir.path);
+  }
+
+  bool at_menu() { return started_ && screen_.wait_for_row(22, MENU); }
+
+  // Print, layout 1, the selection (sort choice, then texts typed into the
+  // fields by number, 2 to 11), the age date, and the options.
+  struct Selection {
+    int sort = 1;
+    std::map<int, std::string> fields;
+    std::string age_date = AGE_DATE;
+    std::string date_kind;  // typed over the default 2 when not empty
+    std::string options = "YNNNNNNN";
+  };
+
+  void enter(const Selection& s) {
+    screen_.type("P\r");
+    screen_.wait_for_text("Layout number:");
+    screen_.type("1\r" + std::to_string(s.sort) + "\r");
+    for (int field = 2; field <= 11; ++field) {
+      auto text = s.fields.find(field);
+      if (text != s.fields.end()) {
+        screen_.type(text->second);
+        screen_.press(PtyKey::F7);
+      }
+      screen_.type("\r");
+    }
+    screen_.type(s.age_date);
+    screen_.press(PtyKey::F7);
+    screen_.type("\r" + s.date_kind + "\r");
+    for (char option : s.options) screen_.type(std::string(1, option) + "\r");
+  }
+
+  // A whole run to a file: the report's lines, empty when it was not made.
+  std::vector<std::string> print(const Selection& s, const std::string& name) {
+    enter(s);
+    if (!screen_.wait_for_text("Select- Screen,Printer")) return {};
+    screen_.type("F\r");
+    screen_.wait_for_text("File Name");
+    screen_.type(dir_.file(name) + "\r");
+    EXPECT_TRUE(at_menu()) << screen_.screen_text();
+    std::string upper = name;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return report_lines(dir_.file(upper));
+  }
+
+  PtyScreen& screen() { return screen_; }
+
+  // Quit leaves for program 00 of the application, in another executable,
+  // through the chain launcher (here one that records its arguments).
+  int quit() {
+    screen_.type("Q\r");
+    int status = screen_.wait_exit();
+    EXPECT_NE(read_whole_file(dir_.file("launched.txt")).find("VNAR0002"), std::string::npos);
+    return status;
+  }
+
+ private:
+  const TempDir& dir_;
+  PtyScreen screen_;
+  bool started_ = false;
+};
+
+ScheduleScreen::Selection all_options(int sort) {
+  ScheduleScreen::Selection s;
+  s.sort = sort;
+  s.options = "YNNYYNYY";  // item lines, budget, deposits, fields 64 and 65, customers without items
+  return s;
+}
+
+TEST_F(AgedSchedule, FourSortOrdersPrintTheCustomersInIndexOrderWithTheSameTotals) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  Amounts grand = expected_grand();
+  for (int sort = 1; sort <= 4; ++sort) {
+    SCOPED_TRACE("sort order " + std::to_string(sort));
+    std::vector<std::string> report = program.print(all_options(sort), "order" + std::to_string(sort) + ".txt");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(printed_customers(report), sort_orders[sort - 1]);
+    for (const TestCustomer& c : company) {
+      const std::string* line = find_line(report, std::string(c.number) + "  ");
+      ASSERT_NE(line, nullptr) << c.number;
+      EXPECT_EQ(line_amounts(*line), expected_line(expected_amounts(c).buckets)) << c.number;
+    }
+    const std::string* totals = find_line(report, "        GRAND TOTALS");
+    ASSERT_NE(totals, nullptr);
+    EXPECT_EQ(line_amounts(*totals), expected_line(grand.buckets));
+    const std::string* deposits = find_line(report, "        Deposits");
+    const std::string* budget = find_line(report, "        Budget balance");
+    ASSERT_TRUE(deposits && budget);
+    // The customer's lines come first; the last of each is the grand sum.
+    for (const std::string& line : report) {
+      if (line.compare(0, 16, "        Deposits") == 0) deposits = &line;
+      if (line.compare(0, 22, "        Budget balance") == 0) budget = &line;
+    }
+    EXPECT_EQ(line_amounts(*deposits)[5], money(grand.deposits));
+    EXPECT_EQ(line_amounts(*budget)[5], money(grand.budget));
+    const std::string* combined = find_line(report, std::string(63, ' ') + " Total Including Deposits And Budget Balance:");
+    ASSERT_NE(combined, nullptr);
+    EXPECT_EQ(line_amounts(*combined)[5], money(grand.buckets[5] - grand.deposits + grand.budget));
+    const std::string* sums = find_line(report, "        Total open orders");
+    ASSERT_NE(sums, nullptr);
+    int64_t open_orders = 0, service_charges = 0;
+    for (const TestCustomer& c : company) {
+      open_orders += c.open_orders;
+      service_charges += c.service_charges;
+    }
+    EXPECT_EQ(trimmed(sums->substr(40, 13)), money(open_orders));
+    EXPECT_EQ(trimmed(sums->substr(96, 13)), money(service_charges));
+    // Miller's second invoice has lines that do not add up to it.
+    int warnings = 0;
+    for (const std::string& line : report) warnings += line.find("*** Out of balance:") != std::string::npos;
+    EXPECT_EQ(warnings, 1);
+  }
+  EXPECT_EQ(program.quit(), 0);
+}
+
+TEST_F(AgedSchedule, UpdateStoresEachAgedBalanceAndLeavesTheFilesConsistent) {
+  {
+    ScheduleScreen program(dir);
+    ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+    ScheduleScreen::Selection s;
+    s.options = "NNNNNYNN";
+    ASSERT_FALSE(program.print(s, "update.txt").empty());
+    EXPECT_EQ(program.quit(), 0);
+  }
+  std::map<std::string, double> balances = aged_balances();
+  for (const TestCustomer& c : company)
+    EXPECT_DOUBLE_EQ(balances[c.number], amount(expected_amounts(c).buckets[5])) << c.number;
+  ProcessSpec check;
+  check.program = AR_BIN_DIR "/archeck";
+  check.arguments = {dir.file("AUSER/"), "01"};
+  check.directory = dir.path;
+  ProcessResult checked = run_process(check);
+  EXPECT_EQ(checked.exit_status, 0) << checked.out << checked.err;
+}
+
+TEST_F(AgedSchedule, UpdatePassesOverACustomerAnotherStationHoldsLocked) {
+  ProcessSpec holder;
+  holder.program = AR_BIN_DIR "/lock_holder";
+  holder.arguments = {dir.file("DATA/VNAR0101.DAT"), "lock", std::to_string(records["EF0003"]),
+                      std::to_string(record_length())};
+  holder.close_input = false;
+  RunningProcess station = start_process(holder);
+  ASSERT_TRUE(read_until(station, "0\n")) << station.result.out;
+  std::vector<std::string> report;
+  {
+    ScheduleScreen program(dir);
+    ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+    ScheduleScreen::Selection s;
+    s.options = "NNNNNYNN";
+    program.enter(s);
+    ASSERT_TRUE(program.screen().wait_for_text("Select- Screen,Printer"));
+    program.screen().type("F\r");
+    program.screen().wait_for_text("File Name");
+    program.screen().type(dir.file("locked.txt") + "\r");
+    EXPECT_TRUE(program.screen().wait_for_text("1 customer(s) were in use at other stations."))
+        << program.screen().screen_text();
+    program.screen().type("\r");
+    EXPECT_TRUE(program.at_menu()) << program.screen().screen_text();
+    EXPECT_EQ(program.quit(), 0);
+  }
+  finish_process(station);
+  report = report_lines(dir.file("LOCKED.TXT"));
+  // Without option 5,8 the customer without items prints no line.
+  std::vector<std::string> expected = {"AB0001", "CD0002", "GH0004"};
+  EXPECT_EQ(printed_customers(report), expected);
+  Amounts grand;
+  for (const TestCustomer& c : company) {
+    if (std::string(c.number) == "EF0003") continue;
+    Amounts a = expected_amounts(c);
+    for (int k = 0; k < 6; ++k) grand.buckets[k] += a.buckets[k];
+  }
+  const std::string* totals = find_line(report, "        GRAND TOTALS");
+  ASSERT_NE(totals, nullptr);
+  EXPECT_EQ(line_amounts(*totals), expected_line(grand.buckets));
+  std::map<std::string, double> balances = aged_balances();
+  EXPECT_DOUBLE_EQ(balances["EF0003"], amount(SENTINEL_CENTS));
+  EXPECT_DOUBLE_EQ(balances["GH0004"], amount(expected_amounts(company[3]).buckets[5]));
+}
+
+struct BadSelection {
+  const char* name;
+  std::map<int, std::string> fields;
+  std::string age_date;
+  const char* reason;
+};
+
+TEST_F(AgedSchedule, ASelectionThatCannotBePrintedIsRefusedWithItsReason) {
+  const BadSelection cases[] = {
+      {"customer numbers", {{2, "GH0004"}, {3, "AB0001"}}, AGE_DATE, "the customer numbers end before they start."},
+      {"names", {{4, "Miller"}, {5, "Baker"}}, AGE_DATE, "the names end before they start."},
+      {"item codes", {{10, "9"}, {11, "3"}}, AGE_DATE, "the item codes end before they start."},
+      {"age date", {}, "", "no age date is given."},
+  };
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  for (const BadSelection& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScheduleScreen::Selection s;
+    s.fields = c.fields;
+    s.age_date = c.age_date;
+    program.enter(s);
+    EXPECT_TRUE(program.screen().wait_for_text(c.reason)) << program.screen().screen_text();
+    EXPECT_NE(program.screen().screen_text().find("The selection cannot be printed:"), std::string::npos);
+    program.screen().type("\r");
+    EXPECT_TRUE(program.at_menu()) << program.screen().screen_text();
+  }
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// The item lines printed (section 6): the references in report order, with
+// the line of each.
+std::vector<std::pair<std::string, std::string>> printed_items(const std::vector<std::string>& report) {
+  std::vector<std::pair<std::string, std::string>> items;
+  for (const std::string& line : report) {
+    if (line.size() < 96) continue;
+    for (const TestCustomer& c : company)
+      for (size_t k = 0; k < c.items.size(); ++k)
+        if (line.compare(7, 8, reference(c, k) + std::string(8 - reference(c, k).size(), ' ')) == 0 &&
+            line.compare(0, 2, "  ") == 0)
+          items.push_back({reference(c, k), line});
+  }
+  return items;
+}
+
+std::vector<std::string> references_of(const std::vector<std::pair<std::string, std::string>>& items) {
+  std::vector<std::string> references;
+  for (const auto& item : items) references.push_back(item.first);
+  return references;
+}
+
+TEST_F(AgedSchedule, ItemLinesFollowTheOptionsTheItemCodesAndTheDateKind) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+
+  // Items of code 0 with their lines, zero items too, dated by invoice date.
+  ScheduleScreen::Selection charges;
+  charges.fields = {{10, "0"}, {11, "0"}};
+  charges.date_kind = "1";
+  charges.options = "YYYNNNNN";
+  std::vector<std::string> report = program.print(charges, "charges.txt");
+  std::vector<std::string> expected;
+  for (const TestCustomer& c : company)
+    for (size_t k = 0; k < c.items.size(); ++k)
+      if (c.items[k].code == 0) expected.push_back(reference(c, k));
+  auto items = printed_items(report);
+  EXPECT_EQ(references_of(items), expected);
+  ASSERT_FALSE(items.empty());
+  const std::string& first = items[0].second;  // AB-1: 100.00, invoiced 40 days before the age date
+  EXPECT_EQ(first.substr(2, 3), "Inv");
+  EXPECT_EQ(first.substr(17, 8), days_to_date(age_date - 40));
+  EXPECT_EQ(trimmed(first.substr(68, 13)), "100.00");
+  ASSERT_NE(find_line(report, "  Type Reference Inv.Date"), nullptr);
+  // Its lines: the taxable line and the tax line, whose cost is not shown.
+  const std::string* taxable = find_line(report, "       TxNR  Line");
+  const std::string* tax = find_line(report, "       T003  Line");
+  const std::string* service = find_line(report, "       NTNR  Line");
+  ASSERT_TRUE(taxable && tax && service);
+  EXPECT_EQ(trimmed(taxable->substr(68, 13)), "94.00");
+  EXPECT_EQ(trimmed(taxable->substr(82, 13)), "1.00");
+  EXPECT_EQ(trimmed(tax->substr(68, 13)), "6.00");
+  EXPECT_EQ(trimmed(tax->substr(82, 13)), "0.00");
+
+  // Payments (code 1) show with their sign turned; deposits only with
+  // option 5,5.
+  for (const char* options : {"YNNNNNNN", "YNNNYNNN"}) {
+    SCOPED_TRACE(options);
+    ScheduleScreen::Selection payments;
+    payments.fields = {{10, "1"}, {11, "1"}};
+    payments.options = options;
+    report = program.print(payments, std::string("payments") + options + ".txt");
+    items = printed_items(report);
+    std::vector<std::string> references = {"CD-3", "GH-2"};
+    if (options[4] == 'Y') references = {"CD-3", "CD-4", "GH-2"};
+    EXPECT_EQ(references_of(items), references);
+    ASSERT_EQ(items.size(), references.size());
+    EXPECT_EQ(trimmed(items[0].second.substr(82, 13)), "-350.00");
+    if (options[4] == 'Y') {
+      EXPECT_EQ(trimmed(items[1].second.substr(82, 13)), "-75.00");
+    }
+  }
+  EXPECT_EQ(program.quit(), 0);
+}
+
+TEST_F(AgedSchedule, ANegativeCombinedTotalIsNotPrinted) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  // Archer alone: 10.00 paid in advance, no budget.
+  ScheduleScreen::Selection s;
+  s.fields = {{2, "CD0002"}, {3, "CD0002"}};
+  s.options = "NNNYNNNN";
+  std::vector<std::string> report = program.print(s, "credit.txt");
+  const std::string* totals = find_line(report, "        GRAND TOTALS");
+  ASSERT_NE(totals, nullptr);
+  EXPECT_EQ(line_amounts(*totals)[5], "-10.00");
+  for (const std::string& line : report) EXPECT_EQ(line.find("Total Including"), std::string::npos) << line;
+  EXPECT_EQ(program.quit(), 0);
+}
+
+TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  ScheduleScreen::Selection s = all_options(1);
+  s.fields = {{2, "X"}, {3, "Y"}};
+  std::vector<std::string> report = program.print(s, "empty.txt");
+  std::string all;
+  for (const std::string& line : report) all += trimmed(line);
+  EXPECT_EQ(all, "");
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// A company of the demo generator.
+class GeneratedSchedule : public Installation {
+ protected:
+  long customers = 0;
+
+  void SetUp() override {
+    Installation::SetUp();
+    if (HasFatalFailure()) return;
+    ProcessSpec demo;
+    demo.program = AR_BIN_DIR "/ardemo";
+    demo.arguments = {dir.path, "--customers", "40"};
+    ProcessResult made = run_process(demo);
+    ASSERT_EQ(made.exit_status, 0) << made.err;
+    size_t at = made.out.find("company 01: ");
+    ASSERT_NE(at, std::string::npos) << made.out;
+    customers = std::atol(made.out.c_str() + at + 12);
+  }
+};
+
+bool is_amount(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("-0123456789.") == std::string::npos;
+}
+
+int64_t cents_of(const std::string& text) { return std::llround(std::atof(text.c_str()) * 100); }
+
+TEST_F(GeneratedSchedule, EverySortOrderListsEveryCustomerOnceWithTheSameTotals) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  std::vector<std::string> first_numbers;
+  std::string first_grand;
+  for (int sort = 1; sort <= 4; ++sort) {
+    SCOPED_TRACE("sort order " + std::to_string(sort));
+    ScheduleScreen::Selection s = all_options(sort);
+    s.options = "NNNYYNYY";
+    std::vector<std::string> report = program.print(s, "generated" + std::to_string(sort) + ".txt");
+    std::vector<std::string> numbers, names;
+    int64_t sum = 0;
+    for (const std::string& line : report) {
+      if (line.size() < 125 || line.compare(6, 2, "  ") != 0 || line[0] == ' ') continue;
+      std::vector<std::string> amounts = line_amounts(line);
+      if (!is_amount(amounts[5])) continue;
+      numbers.push_back(line.substr(0, 6));
+      names.push_back(line.substr(8, 30));
+      sum += cents_of(amounts[5]);
+    }
+    EXPECT_EQ(static_cast<long>(numbers.size()), customers);
+    if (sort == 1) {
+      EXPECT_TRUE(std::is_sorted(numbers.begin(), numbers.end()));
+    }
+    if (sort == 2) {
+      EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    }
+    const std::string* grand = find_line(report, "        GRAND TOTALS");
+    ASSERT_NE(grand, nullptr);
+    EXPECT_EQ(sum, cents_of(line_amounts(*grand)[5]));
+    std::sort(numbers.begin(), numbers.end());
+    if (sort == 1) {
+      first_numbers = numbers;
+      first_grand = *grand;
+    } else {
+      EXPECT_EQ(numbers, first_numbers);
+      EXPECT_EQ(*grand, first_grand);
+    }
+  }
+  EXPECT_EQ(program.quit(), 0);
+}
+
+}  // namespace
