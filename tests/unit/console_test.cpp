@@ -9,31 +9,29 @@
 
 #include <string>
 
+#include "tests/support/key_pipe.h"
+
 namespace {
 
-// Standard output into a non-blocking pipe for the life of the fixture.
+// Standard output into a non-blocking pipe and keys through a KeyPipe for
+// the life of the fixture.
 class PlainConsole : public testing::Test {
  protected:
   int out_pipe[2] = {-1, -1};
-  int in_pipe[2] = {-1, -1};
   int saved_out = -1;
-  int saved_in = -1;
+  KeyPipe keys;
 
   void SetUp() override {
     console = plain_console;
     ASSERT_EQ(pipe(out_pipe), 0);
-    ASSERT_EQ(pipe(in_pipe), 0);
     fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
     saved_out = dup(STDOUT_FILENO);
-    saved_in = dup(STDIN_FILENO);
     dup2(out_pipe[1], STDOUT_FILENO);
-    dup2(in_pipe[0], STDIN_FILENO);
   }
   void TearDown() override {
     console.flush_output();
     dup2(saved_out, STDOUT_FILENO);
-    dup2(saved_in, STDIN_FILENO);
-    for (int fd : {out_pipe[0], out_pipe[1], in_pipe[0], in_pipe[1], saved_out, saved_in}) close(fd);
+    for (int fd : {out_pipe[0], out_pipe[1], saved_out}) close(fd);
   }
   std::string written() {
     std::string out;
@@ -42,7 +40,7 @@ class PlainConsole : public testing::Test {
     while ((n = read(out_pipe[0], buffer, sizeof buffer)) > 0) out.append(buffer, static_cast<size_t>(n));
     return out;
   }
-  void type(const char* keys) { ASSERT_EQ(write(in_pipe[1], keys, strlen(keys)), static_cast<ssize_t>(strlen(keys))); }
+  void type(const char* bytes) { keys.type(bytes); }
 };
 
 TEST_F(PlainConsole, CollectsEightyBytesBeforeWriting) {

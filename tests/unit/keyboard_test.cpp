@@ -2,32 +2,20 @@
 // xterm, VT220 and the Linux console become the PC's two-byte keys. Bytes
 // are fed through a pipe in place of standard input.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/keyboard.h"
+#include "tests/support/key_pipe.h"
 
 class KeyboardTest : public testing::Test {
  protected:
-  int keys[2] = {-1, -1};
-  int saved_input = -1;
+  KeyPipe keys;
 
-  void SetUp() override {
-    ASSERT_EQ(pipe(keys), 0);
-    saved_input = dup(STDIN_FILENO);
-    dup2(keys[0], STDIN_FILENO);
-    keyboard_set_translation(1);
-  }
-  void TearDown() override {
-    dup2(saved_input, STDIN_FILENO);
-    close(saved_input);
-    close(keys[0]);
-    close(keys[1]);
-    keyboard_set_translation(1);
-  }
-  void type(const std::string& bytes) { ASSERT_EQ(write(keys[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void SetUp() override { keyboard_set_translation(1); }
+  void TearDown() override { keyboard_set_translation(1); }
+  void type(const std::string& bytes) { keys.type(bytes); }
 
   // Every byte that can be read at once.
   std::vector<int> read_waiting() {
@@ -94,8 +82,7 @@ TEST_F(KeyboardTest, TranslationOffPassesBytesUnchanged) {
 }
 
 TEST_F(KeyboardTest, EndOfInputIsReported) {
-  close(keys[1]);
-  keys[1] = -1;
+  keys.end_input();
   EXPECT_FALSE(keyboard_key_waiting());
   EXPECT_EQ(keyboard_read_byte(), -1);
 }

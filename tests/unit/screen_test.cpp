@@ -2,7 +2,6 @@
 // shadows, and the terminal output captured from the console writer. Keys
 // are fed through a pipe in place of standard input.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/screen/screen.h"
 #include "runtime/screen/screen_state.h"
+#include "tests/support/key_pipe.h"
 
 static std::string captured;
 
@@ -31,8 +31,7 @@ static void set_text(int offset, const char* text) {
 
 class ScreenTest : public testing::Test {
  protected:
-  int keys[2] = {-1, -1};
-  int saved_input = -1;
+  KeyPipe keys;
 
   void SetUp() override {
     std::memset(station_record, 0, STATION_RECORD_SIZE);
@@ -46,21 +45,14 @@ class ScreenTest : public testing::Test {
     std::memset(video_memory(VIDEO_COLOUR_SEGMENT), 0, VIDEO_ROWS * VIDEO_COLUMNS * 2);
     captured.clear();
     set_console_writer(capture);
-    ASSERT_EQ(pipe(keys), 0);
-    saved_input = dup(STDIN_FILENO);
-    dup2(keys[0], STDIN_FILENO);
   }
 
   void TearDown() override {
-    dup2(saved_input, STDIN_FILENO);
-    close(saved_input);
-    close(keys[0]);
-    close(keys[1]);
     set_console_writer(nullptr);
     keyboard_set_translation(1);
   }
 
-  void type(const std::string& bytes) { ASSERT_EQ(write(keys[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+  void type(const std::string& bytes) { keys.type(bytes); }
 
   // Terminal station whose sequences are easy to read: attribute entry k is
   // "<k>", the cursor address "@row,col;".

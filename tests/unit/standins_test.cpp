@@ -102,7 +102,9 @@ TEST_P(ModuleMenuPrograms, StartTheProgramInItsExecutableAndQuitComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, ModuleMenuPrograms,
                          testing::Values(ProgramCase{"P24", "Ver.VNAR24:02."},
-                                         ProgramCase{"24", "Ver.VNAR24:02."}));
+                                         ProgramCase{"p29", "Ver.VNAR29:02."},
+                                         ProgramCase{"24", "Ver.VNAR24:02."},
+                                         ProgramCase{"29", "Ver.VNAR29:02."}));
 
 TEST_F(MenuExecutables, ModuleMenuRefusesANumberItDoesNotList) {
   PtyScreen screen;
