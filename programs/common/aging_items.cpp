@@ -1,5 +1,5 @@
-// Transfers of aging items to and from the work file; a failure is shown
-// with the work file's name.
+// Transfers of aging items to and from the run's table or, beyond it, the
+// work file; a failure is shown with the work file's name.
 #include "programs/common/aging_items.h"
 
 #include "runtime/core/messages.h"
@@ -21,12 +21,20 @@ int report_transfer(int status) {
 }  // namespace
 
 int read_item(const AgingRun* run, int32_t i, AgingItem* item) {
+  if (i <= HELD_ITEMS) {
+    *item = run->held[i - 1];
+    return ST_OK;
+  }
   int status = sys_request(SYS_READ, static_cast<void*>(item), long{i},
                            static_cast<int>(sizeof *item), static_cast<int>(run->work));
   return status == ST_OK ? ST_OK : report_transfer(status);
 }
 
-int write_item(const AgingRun* run, int32_t i, const AgingItem* item) {
+int write_item(AgingRun* run, int32_t i, const AgingItem* item) {
+  if (i <= HELD_ITEMS) {
+    run->held[i - 1] = *item;
+    return ST_OK;
+  }
   int status = sys_request(SYS_WRITE, static_cast<const void*>(item), long{i},
                            static_cast<int>(sizeof *item), static_cast<int>(run->work));
   return status == ST_OK ? ST_OK : report_transfer(status);

@@ -1,6 +1,7 @@
-// The working state of one aging call and its items in the work file:
-// 26-byte records in the machine's byte order, record 0 blank, items 1 to
-// count in chain order.
+// The working state of one aging call and its items, 1 to count in chain
+// order: the first HELD_ITEMS in memory, any further ones in the work file
+// (26-byte records in the machine's byte order, record 0 blank), so that a
+// customer may have any number of items.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,10 @@ struct __attribute__((packed)) AgingItem {
 };
 static_assert(sizeof(AgingItem) == 26);
 
+constexpr int32_t HELD_ITEMS = 128;
+
 struct AgingRun {
+  AgingItem held[HELD_ITEMS];  // items 1 to HELD_ITEMS
   int16_t work = -1;  // handle of the work file
   int32_t count = 0;  // items in the work file
   double pool = 0;    // unapplied money
@@ -32,10 +36,10 @@ struct AgingRun {
   int mode = AGING_ALL_CHARGES;
 };
 
-// Item i (1 to count) from and to the work file: 0, or the transfer status
-// (shown with the work file's name).
+// Item i (1 to count) from and to memory or the work file: 0, or the
+// transfer status (shown with the work file's name).
 int read_item(const AgingRun* run, int32_t i, AgingItem* item);
-int write_item(const AgingRun* run, int32_t i, const AgingItem* item);
+int write_item(AgingRun* run, int32_t i, const AgingItem* item);
 
 // Walks the customer's chain, sums deposits and "ROA" payments and writes
 // every other item to the work file. 0; the status of a damaged chain (a

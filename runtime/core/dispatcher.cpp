@@ -23,6 +23,7 @@
 #include "runtime/core/terminal.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/path_table.h"
+#include "runtime/data/work_file.h"
 #include "runtime/forms/screen_items.h"
 #include "runtime/screen/screen.h"
 
@@ -189,6 +190,7 @@ void end_program() {
   release_all_locks();
   mem_reset();
   clear_file_slots();
+  forget_work_file_name();
   forget_layouts();
   leave_to_dispatcher(0);
 }

@@ -1,6 +1,9 @@
 // Per-station work files "<dir><app><nn>WK.DAT". The directory is the path
 // entry named at byte 28 of the company dictionary's last record. Failures
 // are shown with site 96 and the dictionary's or the work file's own name.
+// The name found is remembered for the dictionary file and station it came
+// from until forget_work_file_name: the dictionary's last record and the
+// path table do not change while a program runs.
 #include "runtime/data/work_file.h"
 
 #include <cstring>
@@ -18,6 +21,14 @@
 namespace {
 
 constexpr int SITE = 96;
+
+struct RememberedName {
+  char dictionary[FILE_NAME_SIZE];  // full name; "" while nothing is remembered
+  int station;
+  char name[WORK_FILE_NAME_SIZE];
+};
+
+RememberedName remembered = {};
 
 // "<app><co>FR.DAT" of the program's company.
 void dictionary_file(char* file) {
@@ -45,13 +56,17 @@ int report_work_file(int status) {
   return status;
 }
 
-// The path number of the work files: byte 28 of the dictionary's last
-// record (0 for a dictionary without records). A status is negated.
-int work_path_number() {
+// The full name of the company dictionary.
+void dictionary_path(char* name) {
   char file[16];
   dictionary_file(file);
-  char name[FILE_NAME_SIZE];
   directory_file_name(name, "AUSER", file);
+}
+
+// The path number of the work files: byte 28 of the last record of the
+// dictionary |name| (0 for a dictionary without records). A status is
+// negated.
+int work_path_number(char* name) {
   int16_t handle = -1;
   int status = sys_request(SYS_OPEN, static_cast<char*>(name), 0, &handle);
   if (status != ST_OK) return -report_dictionary(status);
@@ -71,13 +86,26 @@ int work_path_number() {
 }  // namespace
 
 int work_file_name(char* buffer) {
-  int path = work_path_number();
+  char dictionary[FILE_NAME_SIZE];
+  dictionary_path(dictionary);
+  int station = sys_request(SYS_STATION);
+  if (remembered.dictionary[0] != '\0' && remembered.station == station &&
+      std::strcmp(remembered.dictionary, dictionary) == 0) {
+    std::memcpy(buffer, remembered.name, WORK_FILE_NAME_SIZE);
+    return ST_OK;
+  }
+  int path = work_path_number(dictionary);
   if (path < 0) return -path;
   int status = read_path_entry(path, buffer);
   if (status != ST_OK) return status;
   own_work_file(buffer + std::strlen(buffer));
+  std::memcpy(remembered.name, buffer, WORK_FILE_NAME_SIZE);
+  std::memcpy(remembered.dictionary, dictionary, FILE_NAME_SIZE);
+  remembered.station = station;
   return ST_OK;
 }
+
+void forget_work_file_name() { remembered = {}; }
 
 int create_work_file(const void* record0, int length, int16_t* handle) {
   char name[WORK_FILE_NAME_SIZE];

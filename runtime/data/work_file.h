@@ -8,8 +8,10 @@
 constexpr int WORK_FILE_NAME_SIZE = 70;
 
 // 0 with the full name in buffer (70 bytes), or a status (reported, except
-// -1 for an undefined path number).
+// -1 for an undefined path number). A name found is remembered until
+// forget_work_file_name (at the end of each program).
 int work_file_name(char* buffer);
+void forget_work_file_name();
 
 // Creates (empties) the work file, writes record 0 of the given length from
 // record0 and leaves it open on *handle. 0 or a status.

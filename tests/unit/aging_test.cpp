@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "programs/common/aging.h"
+#include "programs/common/aging_items.h"
 #include "programs/common/ar_codes.h"
 #include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
@@ -80,10 +81,10 @@ class Aging : public ::testing::Test {
 
   std::string work_file() const { return dir->file("VNAR05WK.DAT"); }
 
-  // A fresh installation directory with the two files, empty and open, and
-  // the work file in its subdirectory work_subdir (path 2); the receiver's
-  // calls and the messages so far are forgotten.
-  void install(const std::string& work_subdir = "") {
+  // A fresh installation directory with the two files of capacity records,
+  // empty and open, and the work file in its subdirectory work_subdir (path
+  // 2); the receiver's calls and the messages so far are forgotten.
+  void install(const std::string& work_subdir = "", int32_t capacity = CAPACITY) {
     close_program_files(list);
     dir = std::make_unique<TempDir>();
     setenv("AUSER", dir->path.c_str(), 1);
@@ -101,8 +102,8 @@ class Aging : public ::testing::Test {
                     {}};
     write_path_table(dir->path, {dir->path, dir->path + work_subdir});
     write_dictionary(dir->path, "VNAR", "01", {customer, detail}, 2);
-    write_data_file(dir->path, "VNAR", "01", AR_CUSTOMER_FILE, 16, CAPACITY);
-    write_data_file(dir->path, "VNAR", "01", AR_DETAIL_FILE, 40, CAPACITY);
+    write_data_file(dir->path, "VNAR", "01", AR_CUSTOMER_FILE, 16, capacity);
+    write_data_file(dir->path, "VNAR", "01", AR_DETAIL_FILE, 40, capacity);
     ASSERT_EQ(open_company_files("VNAR", "01", list), 0);
   }
 
@@ -304,6 +305,23 @@ TEST_F(Aging, LongLoopIsFound) {
   ASSERT_EQ(calls.size(), items.size() + 1);
   for (size_t k = 0; k < items.size(); ++k) EXPECT_EQ(calls[k], (Call{items[k].date, 1}));
   EXPECT_TRUE(messages.shown(161, ST_BAD_RECORD));
+}
+
+// More items than are held in memory: the rest live in the work file, and
+// credits and the pool work across both.
+TEST_F(Aging, ItemsBeyondThoseHeldInMemory) {
+  const int32_t n = HELD_ITEMS + 12;
+  install("", n + 2);
+  std::vector<Item> items = {{TYPE_ROI, 15, "Z", 29999}};  // 10 for "Z", 5 to the pool
+  for (int32_t k = 2; k <= n - 2; ++k) items.push_back({TYPE_INV, 1, "L", 30000 + k});
+  items.push_back({TYPE_INV, 10, "Z", 31000});
+  items.push_back({TYPE_ROI, HELD_ITEMS + 2.0, "L", 31001});  // pays items 2 to HELD_ITEMS + 3
+  int32_t customer = add_customer(items);
+  EXPECT_EQ(age(customer), 0);
+  EXPECT_EQ(calls, (std::vector<Call>{{30000 + HELD_ITEMS + 9, 1}, {30000 + HELD_ITEMS + 10, 1},
+                                      {UNAPPLIED, 0}}));
+  EXPECT_FALSE(messages.any()) << messages.output();
+  EXPECT_FALSE(std::filesystem::exists(work_file()));
 }
 
 TEST_F(Aging, WorkFileThatCannotBeCreated) {

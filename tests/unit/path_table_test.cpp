@@ -110,6 +110,23 @@ TEST_F(PathTable, WorkFileNameFromTheDictionarysLastRecord) {
   EXPECT_EQ(std::string(name), work_file());
 }
 
+// The name is remembered for the program's run, for its dictionary and
+// station, until the end of the program forgets it.
+TEST_F(PathTable, WorkFileNameIsRememberedUntilForgotten) {
+  install_work_directory();
+  char name[WORK_FILE_NAME_SIZE];
+  ASSERT_EQ(work_file_name(name), 0);
+  write_path_table(dir.path, {dir.path, dir.path + "other/"});
+  ASSERT_EQ(work_file_name(name), 0);
+  EXPECT_EQ(std::string(name), work_file());
+  std::strcpy(company_code, "02");  // another dictionary: none there
+  EXPECT_EQ(work_file_name(name), 1);
+  std::strcpy(company_code, COMPANY);
+  forget_work_file_name();
+  ASSERT_EQ(work_file_name(name), 0);
+  EXPECT_EQ(std::string(name), dir.path + "other/TSAR05WK.DAT");
+}
+
 TEST_F(PathTable, WorkFileIsCreatedEmptiedAndDeleted) {
   install_work_directory();
   {
