@@ -33,64 +33,82 @@ int add(int handle, int32_t* number, const char* what) {
   return status == 0 ? 0 : generator_failure(what, status);
 }
 
-// The lines of an item, last first; the number of the first.
+// Writes a chain of records linked through field 70, the list's last
+// element first, so that the chain runs in the list's order; *first gets
+// the number of its first record (0 for none). fill starts the record and
+// puts the element's own fields with their status in *status; it returns
+// false for an element that is not written.
+template <typename List, typename Fill>
+int write_chain(int handle, const List& list, const char* fields_text, const char* add_text,
+                Fill fill, int32_t* first) {
+  int32_t next = 0;
+  for (auto element = list.rbegin(); element != list.rend(); ++element) {
+    int status = 0;
+    if (!fill(*element, &status)) continue;
+    status |= put_long(handle, ORDINARY_RECORD, 70, next);
+    if (status != 0) return generator_failure(fields_text, status);
+    if (add(handle, &next, add_text) != 0) return 1;
+  }
+  *first = next;
+  return 0;
+}
+
+// The lines of an item; the number of the first.
 int write_lines(const Files& f, const PlanItem& item, int32_t* first) {
   int handle = f.h(LINES);
-  int32_t next = 0;
-  for (auto line = item.lines.rbegin(); line != item.lines.rend(); ++line) {
-    int status = start_record(handle) | put_byte(handle, ORDINARY_RECORD, 87, line->line_class) |
-                 put_byte(handle, ORDINARY_RECORD, 88, line->code) |
-                 put_text(handle, ORDINARY_RECORD, 80, line->description) |
-                 put_amount(handle, ORDINARY_RECORD, 162, line->quantity) |
-                 put_amount(handle, ORDINARY_RECORD, 163, line->price) |
-                 put_amount(handle, ORDINARY_RECORD, 78, line->amount) |
-                 put_amount(handle, ORDINARY_RECORD, 84, line->cost) | put_long(handle, ORDINARY_RECORD, 70, next);
-    if (status != 0) return generator_failure("an item line's fields", status);
-    if (add(handle, &next, "adding an item line") != 0) return 1;
-  }
-  *first = next;
-  return 0;
+  auto fill = [handle](const auto& line, int* status) {
+    *status = start_record(handle) | put_byte(handle, ORDINARY_RECORD, 87, line.line_class) |
+           put_byte(handle, ORDINARY_RECORD, 88, line.code) |
+           put_text(handle, ORDINARY_RECORD, 80, line.description) |
+           put_amount(handle, ORDINARY_RECORD, 162, line.quantity) |
+           put_amount(handle, ORDINARY_RECORD, 163, line.price) |
+           put_amount(handle, ORDINARY_RECORD, 78, line.amount) |
+           put_amount(handle, ORDINARY_RECORD, 84, line.cost);
+    return true;
+  };
+  return write_chain(handle, item.lines, "an item line's fields", "adding an item line", fill, first);
 }
 
-// The open items of a customer, newest first; the number of the oldest.
+// The open items of a customer, oldest first, each after its lines; the
+// number of the oldest.
 int write_items(const Files& f, const CustomerPlan& plan, int32_t* first) {
   int handle = f.h(DETAIL);
-  int32_t next = 0;
-  for (auto item = plan.items.rbegin(); item != plan.items.rend(); ++item) {
-    if (item->cleared) continue;
+  bool lines_failed = false;
+  auto fill = [&f, handle, &lines_failed](const PlanItem& item, int* status) {
+    if (item.cleared || lines_failed) return false;
     int32_t first_line = 0;
-    if (write_lines(f, *item, &first_line) != 0) return 1;
-    int status = start_record(handle) | put_byte(handle, ORDINARY_RECORD, 76, item->type) |
-                 put_byte(handle, ORDINARY_RECORD, 77, item->method) |
-                 put_text(handle, ORDINARY_RECORD, 72, item->reference) |
-                 put_text(handle, ORDINARY_RECORD, 80, item->description) |
-                 put_long(handle, ORDINARY_RECORD, 73, item->date) |
-                 put_long(handle, ORDINARY_RECORD, 74, item->discount_date) |
-                 put_long(handle, ORDINARY_RECORD, 75, item->due_date) |
-                 put_amount(handle, ORDINARY_RECORD, 78, item->amount) |
-                 put_amount(handle, ORDINARY_RECORD, 79, item->open) |
-                 put_amount(handle, ORDINARY_RECORD, 63, item->discount_percent) |
-                 put_long(handle, ORDINARY_RECORD, 52, first_line) | put_long(handle, ORDINARY_RECORD, 70, next);
-    if (status != 0) return generator_failure("a detail item's fields", status);
-    if (add(handle, &next, "adding a detail item") != 0) return 1;
-  }
-  *first = next;
-  return 0;
+    if (write_lines(f, item, &first_line) != 0) {
+      lines_failed = true;
+      return false;
+    }
+    *status = start_record(handle) | put_byte(handle, ORDINARY_RECORD, 76, item.type) |
+           put_byte(handle, ORDINARY_RECORD, 77, item.method) |
+           put_text(handle, ORDINARY_RECORD, 72, item.reference) |
+           put_text(handle, ORDINARY_RECORD, 80, item.description) |
+           put_long(handle, ORDINARY_RECORD, 73, item.date) |
+           put_long(handle, ORDINARY_RECORD, 74, item.discount_date) |
+           put_long(handle, ORDINARY_RECORD, 75, item.due_date) |
+           put_amount(handle, ORDINARY_RECORD, 78, item.amount) |
+           put_amount(handle, ORDINARY_RECORD, 79, item.open) |
+           put_amount(handle, ORDINARY_RECORD, 63, item.discount_percent) |
+           put_long(handle, ORDINARY_RECORD, 52, first_line);
+    return true;
+  };
+  int status = write_chain(handle, plan.items, "a detail item's fields", "adding a detail item", fill, first);
+  return lines_failed ? 1 : status;
 }
 
+// The budget records of a customer; the number of the first.
 int write_budgets(const Files& f, const CustomerPlan& plan, int32_t* first) {
   int handle = f.h(BUDGETS);
-  int32_t next = 0;
-  for (auto budget = plan.budgets.rbegin(); budget != plan.budgets.rend(); ++budget) {
-    int status = start_record(handle) | put_text(handle, ORDINARY_RECORD, 85, budget->counts ? "Y" : "N") |
-                 put_long(handle, ORDINARY_RECORD, 73, budget->date) |
-                 put_amount(handle, ORDINARY_RECORD, 79, budget->amount) |
-                 put_long(handle, ORDINARY_RECORD, 70, next);
-    if (status != 0) return generator_failure("a budget record's fields", status);
-    if (add(handle, &next, "adding a budget record") != 0) return 1;
-  }
-  *first = next;
-  return 0;
+  auto fill = [handle](const auto& budget, int* status) {
+    *status = start_record(handle) | put_text(handle, ORDINARY_RECORD, 85, budget.counts ? "Y" : "N") |
+              put_long(handle, ORDINARY_RECORD, 73, budget.date) |
+              put_amount(handle, ORDINARY_RECORD, 79, budget.amount);
+    return true;
+  };
+  return write_chain(handle, plan.budgets, "a budget record's fields", "adding a budget record", fill,
+                     first);
 }
 
 int write_customer(const Files& f, const CustomerPlan& plan, int32_t first_item, int32_t first_budget,
