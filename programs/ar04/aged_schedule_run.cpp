@@ -6,6 +6,7 @@
 
 #include "programs/ar04/aged_schedule.h"
 #include "programs/common/ar_codes.h"
+#include "programs/common/page_check.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
@@ -183,15 +184,8 @@ void report_passed_over() {
 int run_schedule() {
   read_aging_limits();
   start_totals();
-  int status = open_print_layout();
-  if (status != ST_OK) {
-    release_layout(PRINT_LAYOUT_KIND);
-    return status;
-  }
-  if (select_output_device() == RC_BACK) {
-    release_layout(PRINT_LAYOUT_KIND);
-    return RC_BACK;
-  }
+  int status = open_report_layout_and_device();
+  if (status != ST_OK) return status;
   bind_report_items();
   status = start_output();
   fetch_report_pages(&run.pages, SECTION_COUNT);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "programs/ar04/payment_report.h"
+#include "programs/common/page_check.h"
 #include "runtime/core/context.h"
 #include "runtime/core/status.h"
 #include "runtime/forms/formats.h"
@@ -81,15 +82,8 @@ int end_run(int result) {
 }  // namespace
 
 int print_payment_summary(const PaymentSelection& selection) {
-  int status = open_print_layout();
-  if (status != ST_OK) {
-    release_layout(PRINT_LAYOUT_KIND);
-    return status;
-  }
-  if (select_output_device() == RC_BACK) {
-    release_layout(PRINT_LAYOUT_KIND);
-    return RC_BACK;
-  }
+  int status = open_report_layout_and_device();
+  if (status != ST_OK) return status;
   status = start_output();
   if (status != ST_OK) return end_run(status);
   bind_report_items();

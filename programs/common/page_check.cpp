@@ -2,6 +2,8 @@
 #include "programs/common/page_check.h"
 
 #include "runtime/core/status.h"
+#include "runtime/forms/formats.h"
+#include "runtime/report/output.h"
 #include "runtime/report/print.h"
 
 namespace {
@@ -46,4 +48,11 @@ int check_page(ReportPages* pages, int section) {
   if (pages->page_number > 0 && current_line() + height <= pages->available) return 0;
   start_page(pages);
   return 1;
+}
+
+int open_report_layout_and_device() {
+  int status = open_print_layout();
+  if (status == ST_OK && select_output_device() == RC_BACK) status = RC_BACK;
+  if (status != ST_OK) release_layout(PRINT_LAYOUT_KIND);
+  return status;
 }

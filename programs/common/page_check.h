@@ -29,3 +29,9 @@ void start_page(ReportPages* pages);
 
 // print_section (section, 0, 'N').
 void print_report_section(int section);
+
+// Opens the chosen print layout and asks for the output device. 0 when both
+// are done; otherwise the layout is released again and the result is the
+// layout's failure status, or RC_BACK when the user backed out of the
+// device question.
+int open_report_layout_and_device();
