@@ -2,6 +2,7 @@
 #include "platform/video.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/console_output.h"
 #include "platform/cp437.h"
@@ -105,7 +106,16 @@ static void add_cell(RenderBuffer& out, uint16_t cell) {
   add(out, utf8, cp437_to_utf8(static_cast<unsigned char>(character), utf8));
 }
 
+// 1 when the terminal shows the memory and the cursor as they are: a report
+// asks for the keyboard after every line, and each ask renders.
+static int picture_current() {
+  return shown_valid && shown_serial == console_output_serial() &&
+         cursor_row == shown_cursor_row && cursor_col == shown_cursor_col &&
+         std::memcmp(shown, colour_memory, RENDERED_ROWS * VIDEO_COLUMNS * sizeof *shown) == 0;
+}
+
 void video_render() {
+  if (picture_current()) return;
   console_wait_for_size();
   RenderBuffer out;
   out.length = 0;

@@ -63,9 +63,7 @@ void apply_sign_rule(Payment* payment) {
 // reference names a record in use that can be read, else a blank record.
 void make_customer_current(int32_t customer) {
   int16_t file = payment_files.customers;
-  if (customer > 0 && record_in_use(customer, file) == ST_RECORD_IN_USE &&
-      read_record(2, &customer, file, MODE_READ_WAIT) == ST_OK)
-    return;
+  if (customer > 0 && read_record_in_use(customer, file) == ST_RECORD_IN_USE) return;
   blank_record(2, file);
 }
 

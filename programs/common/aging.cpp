@@ -1,20 +1,13 @@
-// age_customer: the work file for one call, the service-charge mode from
-// the customer's sign, and the steps in order (see aging.h).
+// age_customer: the service-charge mode from the customer's sign and the
+// steps in order (see aging.h); the work file, made only for a customer with
+// more items than are held in memory, is gone when the call ends.
 #include "programs/common/aging.h"
 
 #include "programs/common/aging_apply.h"
 #include "programs/common/aging_items.h"
 #include "runtime/core/status.h"
-#include "runtime/core/sys.h"
-#include "runtime/data/work_file.h"
 
 namespace {
-
-// The work file ends with the call: closed and deleted.
-void remove_work_file(AgingRun* run) {
-  if (run->work >= 0) sys_request(SYS_CLOSE, static_cast<int>(run->work));
-  delete_work_file();
-}
 
 // The steps after a collection that left no work-file failure: 0, or -1.
 int age_items(AgingRun* run, AgingReceiver receiver) {
@@ -33,14 +26,9 @@ int age_customer(int customer_handle, int detail_handle, int32_t customer, int d
   run.mode = customer < 0 ? AGING_WITHOUT_SERVICE : AGING_ALL_CHARGES;
   // The most negative number has no positive counterpart: no record.
   int32_t record = customer == INT32_MIN ? 0 : customer < 0 ? -customer : customer;
-  const AgingItem blank{};
-  if (create_work_file(&blank, static_cast<int>(sizeof blank), &run.work) != ST_OK) {
-    remove_work_file(&run);
-    return -1;
-  }
   int status = collect_items(&run, customer_handle, detail_handle, record, date_field);
   if (status >= 0 && age_items(&run, receiver) != ST_OK) status = -1;
-  remove_work_file(&run);
-  *deposit_total = run.deposits;
+  remove_items_file(&run);
+  if (status >= 0) *deposit_total = run.deposits;
   return status;
 }

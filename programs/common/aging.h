@@ -10,8 +10,8 @@
 // when the pool is 0. Deposits ("DOA", "DOI") are not aged; their sum comes
 // back in *deposit_total.
 //
-// The items live in the station's work file during the call, so the caller
-// must not hold the work file open across it. On return the customer record
+// Items beyond the first 128 live in the station's work file during the
+// call, so the caller must not hold the work file open across it. On return the customer record
 // and the last detail record read are the current records of their files.
 #pragma once
 
@@ -31,6 +31,7 @@ using AgingReceiver = void (*)(int32_t date, double amount);
 // record that cannot be read) is shown once and gives its status, a positive
 // number: the items before the damage are aged and handed out as usual,
 // the last call included. -1 when the work file cannot be created or a
-// transfer of it fails (shown; the receiver may have had some items).
+// transfer of it fails (shown; the receiver may have had some items, the
+// deposit total is 0).
 int age_customer(int customer_handle, int detail_handle, int32_t customer, int date_field,
                  AgingReceiver receiver, double* deposit_total);

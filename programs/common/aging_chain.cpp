@@ -1,9 +1,9 @@
 // Collecting a customer's items: the chain of detail records from the
-// customer's first item. Every record is checked to be in use before it is
-// read. A link back into the chain is caught without memory per item by
-// comparing each record number with a checkpoint that moves on at doubling
-// distances; the items are then collected again, up to the last record
-// before the chain repeats itself.
+// customer's first item, each record read in one transfer that also tells
+// whether it is in use. A link back into the chain is caught without memory
+// per item by comparing each record number with a checkpoint that moves on
+// at doubling distances; the items are then collected again, up to the last
+// record before the chain repeats itself.
 #include <cstdint>
 #include <cstring>
 
@@ -23,15 +23,14 @@ constexpr int SITE_FREE_RECORD = 160;
 constexpr int SITE_CHAIN_LOOP = 161;
 constexpr int32_t WHOLE_CHAIN = INT32_MAX;
 
-// Reads a record of a chain after checking that it is in use: 0, or the
-// status shown (34 for a record number that is free or beyond the file).
+// Reads a record of a chain that is in use: 0, or the status shown (34 for
+// a record number that is free or beyond the file).
 int read_chain_record(int32_t record, int handle) {
-  int state = record >= 1 ? record_in_use(record, handle) : ST_SHORT;
+  int state = record >= 1 ? read_record_in_use(record, handle) : ST_SHORT;
+  if (state == ST_RECORD_IN_USE) return ST_OK;
   if (state == 0 || state == ST_SHORT)
     return show_message(SITE_FREE_RECORD, ST_BAD_RECORD, data_file_name(handle));
-  if (state != ST_RECORD_IN_USE && state != ST_LOCKED)
-    return show_message(SITE_FREE_RECORD, state, data_file_name(handle));
-  return read_record(2, &record, handle, MODE_READ_WAIT);
+  return state;
 }
 
 // The item of the current detail record and its link to the next one.

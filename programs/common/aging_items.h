@@ -1,7 +1,9 @@
 // The working state of one aging call and its items, 1 to count in chain
 // order: the first HELD_ITEMS in memory, any further ones in the work file
 // (26-byte records in the machine's byte order, record 0 blank), so that a
-// customer may have any number of items.
+// customer may have any number of items. The work file is created only when
+// an item does not fit in memory: creating and deleting it for every
+// customer of a schedule would cost more than all the rest of the aging.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +31,7 @@ constexpr int32_t HELD_ITEMS = 128;
 
 struct AgingRun {
   AgingItem held[HELD_ITEMS];  // items 1 to HELD_ITEMS
-  int16_t work = -1;  // handle of the work file
+  int16_t work = -1;  // handle of the work file, -1 while there is none
   int32_t count = 0;  // items in the work file
   double pool = 0;    // unapplied money
   double deposits = 0;
@@ -37,9 +39,12 @@ struct AgingRun {
 };
 
 // Item i (1 to count) from and to memory or the work file: 0, or the
-// transfer status (shown with the work file's name).
+// transfer status (shown with the work file's name); write_item gives -1
+// when the work file it needs cannot be created.
 int read_item(const AgingRun* run, int32_t i, AgingItem* item);
 int write_item(AgingRun* run, int32_t i, const AgingItem* item);
+// Closes and deletes the work file when the run has one.
+void remove_items_file(AgingRun* run);
 
 // Walks the customer's chain, sums deposits and "ROA" payments and writes
 // every other item to the work file. 0; the status of a damaged chain (a

@@ -34,13 +34,11 @@ int next_in_chain(ChainWalk* walk, int32_t* record) {
   int32_t current = walk->next;
   walk->next = 0;
   if (current <= 0) return 0;
-  int state = record_in_use(current, walk->handle);
-  if (state != ST_RECORD_IN_USE && state != ST_LOCKED) return 0;
   if (loop_length(&walk->loop, current) != 0) {
     show_message(SITE_CHAIN_LOOP, ST_BAD_RECORD, data_file_name(walk->handle));
     return 0;
   }
-  if (read_record(2, &current, walk->handle, MODE_READ_WAIT) != ST_OK) return 0;
+  if (read_record_in_use(current, walk->handle) != ST_RECORD_IN_USE) return 0;
   int32_t next = 0;
   if (copy_field(2, walk->link_field, walk->handle, &next, sizeof next) == ST_OK) walk->next = next;
   *record = current;

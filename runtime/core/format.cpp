@@ -188,6 +188,28 @@ int append_to_buffer(int c) {
   return c;
 }
 
+// Runs of characters: a buffer takes them at once (a blank print line is
+// 132 or more of them), any other sink one by one.
+void put_repeated(CharSink sink, char c, int count) {
+  if (count <= 0) return;
+  if (sink == append_to_buffer) {
+    std::memset(output_pointer, c, static_cast<size_t>(count));
+    output_pointer += count;
+    return;
+  }
+  for (int i = 0; i < count; ++i) sink(static_cast<unsigned char>(c));
+}
+
+void put_run(CharSink sink, const char* text, int length) {
+  if (length <= 0) return;
+  if (sink == append_to_buffer) {
+    std::memcpy(output_pointer, text, static_cast<size_t>(length));
+    output_pointer += length;
+    return;
+  }
+  for (int i = 0; i < length; ++i) sink(static_cast<unsigned char>(text[i]));
+}
+
 int send_to_console(int c) {
   if (c == '\n') console.put_char(13);
   return console.put_char(c);
@@ -271,13 +293,9 @@ int format_engine(CharSink sink, const char* format, ArgList& args) {
     if (length > c.precision) length = c.precision;
 
     int padding = c.width > length ? c.width - length : 0;
-    if (!c.left) {
-      for (int i = 0; i < padding; ++i) sink(static_cast<unsigned char>(c.pad));
-    }
-    for (int i = 0; i < length; ++i) sink(static_cast<unsigned char>(text[i]));
-    if (c.left) {
-      for (int i = 0; i < padding; ++i) sink(' ');
-    }
+    if (!c.left) put_repeated(sink, c.pad, padding);
+    put_run(sink, text, length);
+    if (c.left) put_repeated(sink, ' ', padding);
     count += padding + length;
   }
 }

@@ -3,6 +3,8 @@
 // records_delete.cpp.
 #include "runtime/data/records.h"
 
+#include <cstring>
+
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/fields.h"
@@ -11,16 +13,24 @@
 
 namespace {
 
+// Reads the record into |into|; while another station holds it 'g' gives
+// 6 at once and every other mode waits.
+int read_waiting(void* into, int32_t record, const FileSlot* slot, int handle, int mode) {
+  int status;
+  while ((status = sys_request(SYS_READ, into, long{record}, static_cast<int>(slot->record_length),
+                               handle)) == ST_LOCKED) {
+    if (mode == MODE_READ) return ST_LOCKED;
+    wait_for_record();
+  }
+  return status;
+}
+
 int read_mode(int record_type, int32_t* record, int handle, int mode) {
   const FileSlot* slot = file_slot(handle);
   uint8_t* buffer = record_buffer(slot, record_type, handle);
   if (!buffer) return report_record(ST_NO_FIELD_OF_TYPE, handle);
-  int status;
-  while ((status = sys_request(SYS_READ, static_cast<void*>(buffer), long{*record},
-                               static_cast<int>(slot->record_length), handle)) == ST_LOCKED) {
-    if (mode == MODE_READ) return ST_LOCKED;
-    wait_for_record();
-  }
+  int status = read_waiting(buffer, *record, slot, handle, mode);
+  if (status == ST_LOCKED) return status;
   if (status != ST_OK) return report_record(status, handle);
   refresh_saved_copies(record_type, handle);
   return ST_OK;
@@ -80,4 +90,19 @@ int read_record(int record_type, int32_t* record, int handle, int mode) {
   for (const RecordMode& entry : record_modes)
     if (entry.mode == mode) return entry.run(record_type, record, handle, mode);
   return ST_OK;
+}
+
+int read_record_in_use(int32_t record, int handle) {
+  const FileSlot* slot = file_slot(handle);
+  uint8_t* buffer = record_buffer(slot, 2, handle);
+  if (!buffer) return report_record(ST_NO_FIELD_OF_TYPE, handle);
+  // Read aside first: a free record or a short read leaves the buffer as it was.
+  static uint8_t aside[UINT16_MAX];
+  int status = read_waiting(aside, record, slot, handle, MODE_READ_WAIT);
+  if (status == ST_SHORT) return ST_SHORT;
+  if (status != ST_OK) return report_record(status, handle);
+  if (record_is_free(aside)) return 0;
+  std::memcpy(buffer, aside, slot->record_length);
+  refresh_saved_copies(2, handle);
+  return ST_RECORD_IN_USE;
 }

@@ -25,6 +25,12 @@ enum : char {
 // defined, 36 no field of the record type, or a file or index status.
 int read_record(int record_type, int32_t* record, int handle, int mode);
 
+// Reads record (type 2) with one transfer when it is in use, waiting while
+// another station holds it: 14 with the record current; 0 when it is free
+// or 5 when it lies beyond the end, the buffer unchanged and nothing shown;
+// another failure is shown as read_record shows it.
+int read_record_in_use(int32_t record, int handle);
+
 // 0 free, 14 in use, or the status of the seek or read (5 beyond the end).
 int record_in_use(int32_t record, int handle);
 // As record_in_use for any record file, with its record length.

@@ -27,21 +27,12 @@ void send_station_sequence(int offset) {
   print_to_aux(sequence);
 }
 
-void discard_typed_keys() {
-  while (get_key(-1) != 0) get_key(0);
-}
-
 int open_output_file() {
   int16_t handle = -1;
   int status = sys_request(SYS_OPEN, output_state.file_name, OPEN_AT_END, &handle);
   if (status != ST_OK) return show_message(START_SITE, status, output_state.file_name);
   print_layout.output_handle = handle;
   return ST_OK;
-}
-
-void close_output_file() {
-  sys_request(SYS_CLOSE, static_cast<int>(print_layout.output_handle));
-  print_layout.output_handle = OUTPUT_NOT_OPEN;
 }
 
 void start_scrolling_screen() {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int WRITE_SITE = 66;
 constexpr int SCREEN_PAUSE_LINES = 20;
 constexpr int EXIT_KEY = 26;
 constexpr char CONTINUE_PROMPT[] = "Please Enter RTN To Continue:";
@@ -26,14 +25,6 @@ constexpr char CONTINUE_PROMPT[] = "Please Enter RTN To Continue:";
 void wait_on_screen() {
   if (get_key(0) == EXIT_KEY) exit_prompt(0);
   discard_typed_keys();
-}
-
-void send_to_file(const char* text, int length) {
-  int status = sys_request(SYS_WRITE, static_cast<const void*>(text), -1L, length,
-                           static_cast<int>(print_layout.output_handle));
-  if (status == ST_OK) return;
-  output_state.write_failed = 1;
-  show_message(WRITE_SITE, status, "");
 }
 
 void send_to_screen(const char* text) {
@@ -75,7 +66,7 @@ void output_line(char* text) {
       sys_request(SYS_PRINT, static_cast<const void*>(out), length);
       break;
     case DEVICE_FILE:
-      send_to_file(out, length);
+      write_output_file(out, length);
       break;
     case DEVICE_SCREEN:
       send_to_screen(out);

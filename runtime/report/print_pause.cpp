@@ -2,6 +2,7 @@
 // to stop checking for the rest of the report, or "S" to stop and choose
 // to continue, to abandon the report and restart the program, or to go to
 // the module menu.
+#include <chrono>
 #include <cstring>
 
 #include "runtime/core/context.h"
@@ -38,10 +39,7 @@ constexpr int HANDLE_COUNT = 20;
 // Output stops while the user chooses: a file is closed (it is opened again
 // at its end to continue), the auxiliary port switched off.
 void suspend_output() {
-  if (output_device() == DEVICE_FILE && output_file_open()) {
-    sys_request(SYS_CLOSE, static_cast<int>(print_layout.output_handle));
-    print_layout.output_handle = OUTPUT_NOT_OPEN;
-  }
+  if (output_device() == DEVICE_FILE && output_file_open()) close_output_file();
   if (output_device() == DEVICE_AUX) finish_output();
 }
 
@@ -69,6 +67,11 @@ void stop_and_choose() {
 }  // namespace
 
 void print_pause() {
+  // The keyboard is asked at most once a millisecond: a report comes here
+  // after every line, and asking costs more than a line.
+  static std::chrono::steady_clock::time_point last_asked;
+  auto now = std::chrono::steady_clock::now();
+  if (!print_state.pause_on || now - last_asked < std::chrono::milliseconds(1)) return;
   while (print_state.pause_on && get_key(-1) != 0) {
     int key = get_key(0);
     if (key == '!') {
@@ -78,4 +81,5 @@ void print_pause() {
     print_state.bang_count = 0;
     if (key == 's' || key == 'S') stop_and_choose();
   }
+  last_asked = std::chrono::steady_clock::now();
 }

@@ -53,5 +53,11 @@ int next_section_item(ItemCursor* cursor);
 // there are none.
 int section_repeat_positions(int section, ScreenItem* repeat);
 
+// A line for the open output file, buffered; close_output_file writes what
+// is buffered and closes the file (the handle becomes OUTPUT_NOT_OPEN). A
+// line is at most a print line with its line end.
+void write_output_file(const char* text, int length);
+void close_output_file();
+
 // Drops the keys typed so far.
 void discard_typed_keys();

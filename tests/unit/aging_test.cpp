@@ -324,14 +324,32 @@ TEST_F(Aging, ItemsBeyondThoseHeldInMemory) {
   EXPECT_FALSE(std::filesystem::exists(work_file()));
 }
 
+// The work file is made only for items that do not fit in memory: a
+// directory that cannot be written fails only a customer that needs it.
 TEST_F(Aging, WorkFileThatCannotBeCreated) {
-  install("no such directory/");
-  int32_t customer = add_customer({{TYPE_INV, 100, "A", 30000}, {TYPE_DOA, 10, "", 30001}});
-  double deposits = -1;
-  EXPECT_EQ(age(customer, ITEM_DUE_DATE, &deposits), -1);
-  EXPECT_TRUE(calls.empty());
-  EXPECT_EQ(deposits, 0);
-  EXPECT_TRUE(messages.any());
+  std::vector<Item> many;
+  for (int32_t k = 0; k <= HELD_ITEMS; ++k) many.push_back({TYPE_INV, 1, "L", 30000 + k});
+  many.push_back({TYPE_DOA, 10, "", 31000});
+  struct Case {
+    const char* name;
+    std::vector<Item> items;
+    int status;
+    size_t calls;
+  };
+  const Case cases[] = {
+      {"items held in memory", {{TYPE_INV, 100, "A", 30000}, {TYPE_DOA, 10, "", 30001}}, 0, 2},
+      {"one item more than memory holds", many, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    install("no such directory/", HELD_ITEMS + 4);
+    int32_t customer = add_customer(c.items);
+    double deposits = -1;
+    EXPECT_EQ(age(customer, ITEM_DUE_DATE, &deposits), c.status);
+    EXPECT_EQ(calls.size(), c.calls);
+    EXPECT_EQ(deposits, c.status == 0 ? 10 : 0);
+    EXPECT_EQ(messages.any(), c.status != 0) << messages.output();
+  }
 }
 
 }  // namespace

@@ -232,8 +232,9 @@ TEST(OutputBrackets, LinesThatCannotBeWrittenAreReportedAndTheFileIsNotKept) {
   std::strcpy(line, "NEXT");
   output_line(line);
   EXPECT_EQ(print_state.page_line_count, 2);
-  EXPECT_TRUE(message_in(capture.output(), 66, 12)) << capture.output();
+  // Lines reach the file in blocks: the failure shows when the file is closed.
   finish_output();
+  EXPECT_TRUE(message_in(capture.output(), 66, 12)) << capture.output();
   close_output();
   EXPECT_NE(access(setup.dir.file("LOST.TXT").c_str(), F_OK), 0);
 }
