@@ -283,6 +283,29 @@ TEST_F(Sys, WritesGoToTheRecordAndToTheCurrentPosition) {
   EXPECT_EQ(expected, file_contents(p));
 }
 
+// Reads see what another station wrote after the open, and the records
+// added beyond the size the file had then, across the old end too.
+TEST_F(Sys, ReadsSeeLaterWritesAndGrowthOfTheFile) {
+  std::string p = data_file();
+  int16_t handle = open_file(p);
+  char record[100];
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 3L, 100, handle));
+  int other = open(p.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  std::string changed(100, 'X'), added(200, 'Y');
+  ASSERT_EQ(100, pwrite(other, changed.data(), 100, 300));
+  ASSERT_EQ(200, pwrite(other, added.data(), 200, 1000));
+  close(other);
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 3L, 100, handle));
+  EXPECT_EQ(changed, std::string(record, 100));
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 11L, 100, handle));  // 1100..1199
+  EXPECT_EQ(added.substr(0, 100), std::string(record, 100));
+  ASSERT_EQ(ST_OK, sys_request(SYS_SEEK, handle, 950L));
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, -1L, 100, handle));
+  EXPECT_EQ(numbered_bytes(1000).substr(950) + added.substr(0, 50), std::string(record, 100));
+  EXPECT_EQ(ST_SHORT, sys_request(SYS_READ, record, 12L, 100, handle));
+}
+
 TEST_F(Sys, SeekSetsThePositionForTheNextTransfer) {
   std::string bytes = numbered_bytes(1000);
   int16_t handle = open_file(data_file());
