@@ -11,8 +11,9 @@
 // back in *deposit_total.
 //
 // Items beyond the first 128 live in the station's work file during the
-// call, so the caller must not hold the work file open across it. On return the customer record
-// and the last detail record read are the current records of their files.
+// call, so the caller must not hold the work file open across it. On return
+// the customer record and the last detail record read are the current
+// records of their files.
 #pragma once
 
 #include <cstdint>

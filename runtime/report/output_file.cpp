@@ -37,6 +37,9 @@ void write_output_file(const char* text, int length) {
   if (pending_length + length > BUFFER_SIZE) write_pending();
   std::memcpy(pending + pending_length, text, length);
   pending_length += length;
+  // Without an open file nothing is gathered for a later one: the write
+  // fails and is shown at once.
+  if (!output_file_open()) write_pending();
 }
 
 void close_output_file() {

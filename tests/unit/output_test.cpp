@@ -17,6 +17,7 @@
 #include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/program_start.h"
+#include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/forms/screen_items.h"
 #include "runtime/report/print.h"
@@ -237,6 +238,24 @@ TEST(OutputBrackets, LinesThatCannotBeWrittenAreReportedAndTheFileIsNotKept) {
   EXPECT_TRUE(message_in(capture.output(), 66, 12)) << capture.output();
   close_output();
   EXPECT_NE(access(setup.dir.file("LOST.TXT").c_str(), F_OK), 0);
+}
+
+// A line sent before the file is open fails at once and never reaches the
+// file opened afterwards.
+TEST(OutputBrackets, ALineBeforeTheFileIsOpenIsReportedAndNotKept) {
+  ReportSetup setup;
+  ASSERT_EQ(select_with("F\r" + setup.dir.file("late.txt") + "\r"), 0);
+  StdioCapture capture("");
+  char line[PRINT_LINE_SIZE] = "EARLY";
+  print_state.line_width = 5;
+  output_line(line);
+  EXPECT_TRUE(message_in(capture.output(), 66, ST_BAD_HANDLE)) << capture.output();
+  ASSERT_EQ(start_output(), 0);
+  std::strcpy(line, "LATER");
+  output_line(line);
+  finish_output();
+  EXPECT_EQ(read_whole_file(setup.dir.file("LATE.TXT")), "LATER\r\n\f\r\n");
+  close_output();
 }
 
 TEST(OutputBrackets, FileThatCannotBeOpenedAtTheStartIsReported) {
