@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "programs/common/ar_code_texts.h"
 #include "runtime/data/keys.h"
 #include "runtime/forms/field_entry.h"
 
@@ -84,7 +85,7 @@ struct ViewValues {
   char command[ENTRY_TEXT_SIZE];
   char type_text[4];
   double shown_date;
-  char class_text[5];
+  char class_text[LINE_CLASS_TEXT_SIZE];
 };
 
 static_assert(ENTRY_TEXT_SIZE >= KEY_BUFFER_SIZE, "the key holds any index entry");

@@ -9,9 +9,9 @@
 #include "programs/common/aging_amounts.h"
 #include "programs/common/ar_codes.h"
 #include "programs/common/chain_walk.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
+#include "runtime/data/fields.h"
 #include "runtime/forms/formats.h"
 
 namespace {
@@ -42,13 +42,13 @@ void receive_item(int32_t date, double amount) {
 
 double field_amount(int field, int handle) {
   double value = 0;
-  copy_field(2, field, handle, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, handle);
   return value;
 }
 
 int32_t field_link(int field, int handle) {
   int32_t value = 0;
-  copy_field(2, field, handle, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, handle);
   return value;
 }
 
@@ -78,7 +78,7 @@ double discounted_invoice() {
   int32_t line = 0;
   while (next_in_chain(&walk, &line)) {
     uint8_t line_class = 0;
-    copy_field(2, LINE_CLASS, view_files.lines, &line_class, sizeof line_class);
+    get_field(2, LINE_CLASS, &line_class, sizeof line_class, view_files.lines);
     double amount = field_amount(LINE_AMOUNT, view_files.lines);
     int undiscounted = line_class >= FIRST_UNDISCOUNTED_CLASS && line_class <= LAST_UNDISCOUNTED_CLASS;
     sum = amount_sum(sum, undiscounted ? amount : amount * keep);
@@ -97,7 +97,7 @@ double discounted_balance(int32_t first_item) {
   int32_t item = 0;
   while (next_in_chain(&walk, &item)) {
     uint8_t type = 0;
-    copy_field(2, ITEM_TYPE, view_files.detail, &type, sizeof type);
+    get_field(2, ITEM_TYPE, &type, sizeof type, view_files.detail);
     switch (type) {
       case TYPE_INV:
         balance = amount_sum(balance, discounted_invoice());

@@ -8,12 +8,12 @@
 
 #include "programs/ar04/invoice_view.h"
 #include "programs/common/ar_codes.h"
-#include "programs/common/field_copy.h"
 #include "programs/common/program_entry.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/programs.h"
 #include "runtime/core/status.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/formats.h"
 #include "runtime/forms/values.h"
@@ -91,9 +91,9 @@ void read_customer_control() {
   uint8_t cost = 2, amount = 2;
   char whole[2] = "N";
   if (read_record(1, &control, view_files.customers, MODE_READ_WAIT) == ST_OK) {
-    copy_field(1, CONTROL_COST_DECIMALS, view_files.customers, &cost, sizeof cost);
-    copy_field(1, CONTROL_AMOUNT_DECIMALS, view_files.customers, &amount, sizeof amount);
-    copy_text_field(1, CONTROL_WHOLE_INVOICE, view_files.customers, whole, sizeof whole);
+    get_field(1, CONTROL_COST_DECIMALS, &cost, sizeof cost, view_files.customers);
+    get_field(1, CONTROL_AMOUNT_DECIMALS, &amount, sizeof amount, view_files.customers);
+    get_field(1, CONTROL_WHOLE_INVOICE, whole, sizeof whole, view_files.customers);
   }
   const char decimals[] = {static_cast<char>(cost | SIGN_OWN), static_cast<char>(amount | SIGN_OWN), 0};
   set_field_decimals(decimals);
@@ -105,7 +105,7 @@ void read_aging_limits() {
   std::memset(view_settings.limits, 0, sizeof view_settings.limits);
   if (read_record(1, &control, view_files.detail, MODE_READ_WAIT) != ST_OK) return;
   for (int k = 0; k < VIEW_LIMITS; ++k)
-    copy_field(1, CONTROL_AGING_LIMIT_1 + k, view_files.detail, &view_settings.limits[k], sizeof view_settings.limits[k]);
+    get_field(1, CONTROL_AGING_LIMIT_1 + k, &view_settings.limits[k], sizeof view_settings.limits[k], view_files.detail);
 }
 
 void set_up() {

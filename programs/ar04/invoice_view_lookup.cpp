@@ -10,6 +10,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/btree.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/keys.h"

@@ -10,7 +10,6 @@
 #include "programs/ar04/invoice_view.h"
 #include "programs/common/ar_code_texts.h"
 #include "programs/common/ar_codes.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
@@ -30,13 +29,13 @@ constexpr char NEXT_LINES = 'D';
 
 int32_t link_of(int field, int handle) {
   int32_t value = 0;
-  copy_field(2, field, handle, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, handle);
   return value;
 }
 
 void negate(int field, int handle) {
   double value = 0;
-  copy_field(2, field, handle, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, handle);
   value = -value;
   put_field(2, field, &value, handle);
 }
@@ -52,14 +51,14 @@ int read_in_chain(int32_t record, int handle) {
 int show_item(int row, int32_t item, int32_t* next) {
   if (!read_in_chain(item, view_files.detail)) return 0;
   uint8_t type = 0;
-  copy_field(2, ITEM_TYPE, view_files.detail, &type, sizeof type);
+  get_field(2, ITEM_TYPE, &type, sizeof type, view_files.detail);
   if (type >= TYPE_DOA && type <= TYPE_ROI) {
     negate(ITEM_OPEN_AMOUNT, view_files.detail);
     negate(ITEM_AMOUNT, view_files.detail);
   }
   int32_t date = 0;
   int date_field = view_settings.shown_date == 2 ? ITEM_DISCOUNT_DATE : ITEM_INVOICE_DATE;
-  copy_field(2, date_field, view_files.detail, &date, sizeof date);
+  get_field(2, date_field, &date, sizeof date, view_files.detail);
   view_values.shown_date = date;
   const char* text = transaction_type_text(type);
   format_text(view_values.type_text, "%s", *text ? text : "N/A");
@@ -70,8 +69,8 @@ int show_item(int row, int32_t item, int32_t* next) {
 
 void show_line(int row) {
   uint8_t line_class = 0, code = 0;
-  copy_field(2, LINE_CLASS, view_files.lines, &line_class, sizeof line_class);
-  copy_field(2, LINE_CODE, view_files.lines, &code, sizeof code);
+  get_field(2, LINE_CLASS, &line_class, sizeof line_class, view_files.lines);
+  get_field(2, LINE_CODE, &code, sizeof code, view_files.lines);
   format_line_class(view_values.class_text, line_class, code);
   if (line_class == PAYMENT_CLASS) {
     negate(LINE_COST, view_files.lines);
