@@ -104,6 +104,11 @@ int32_t look_up_customer();
 // chain: the message is shown); -1 when aging failed (leave the viewer).
 int show_customer(int32_t customer);
 
+// Record type 2 fields of the current record of an open file: an amount
+// (double) and a record number; 0 when the field cannot be read (shown).
+double field_amount(int field, int handle);
+int32_t field_link(int field, int handle);
+
 // The customer's amounts to 0 and sections 3, 4 and 6 blanked, so that a
 // customer that is not shown leaves no amounts of the one before. 1.
 int pass_over();

@@ -40,18 +40,6 @@ void receive_item(int32_t date, double amount) {
   buckets[bucket] = amount_sum(buckets[bucket], amount);
 }
 
-double field_amount(int field, int handle) {
-  double value = 0;
-  get_field(2, field, &value, sizeof value, handle);
-  return value;
-}
-
-int32_t field_link(int field, int handle) {
-  int32_t value = 0;
-  get_field(2, field, &value, sizeof value, handle);
-  return value;
-}
-
 // Every budget record counts, whatever its flag.
 double budget_total() {
   ChainWalk walk;
@@ -127,6 +115,18 @@ void zero_customer() {
 }
 
 }  // namespace
+
+double field_amount(int field, int handle) {
+  double value = 0;
+  get_field(2, field, &value, sizeof value, handle);
+  return value;
+}
+
+int32_t field_link(int field, int handle) {
+  int32_t value = 0;
+  get_field(2, field, &value, sizeof value, handle);
+  return value;
+}
 
 int pass_over() {
   zero_customer();

@@ -27,16 +27,8 @@ constexpr int PAYMENT_CLASS = 0;
 constexpr char NEXT_ITEMS = 'R';
 constexpr char NEXT_LINES = 'D';
 
-int32_t link_of(int field, int handle) {
-  int32_t value = 0;
-  get_field(2, field, &value, sizeof value, handle);
-  return value;
-}
-
 void negate(int field, int handle) {
-  double value = 0;
-  get_field(2, field, &value, sizeof value, handle);
-  value = -value;
+  double value = -field_amount(field, handle);
   put_field(2, field, &value, handle);
 }
 
@@ -63,7 +55,7 @@ int show_item(int row, int32_t item, int32_t* next) {
   const char* text = transaction_type_text(type);
   format_text(view_values.type_text, "%s", *text ? text : "N/A");
   display_section(SECTION_ITEM_ROW, row);
-  *next = link_of(ITEM_NEXT, view_files.detail);
+  *next = field_link(ITEM_NEXT, view_files.detail);
   return 1;
 }
 
@@ -105,7 +97,7 @@ int32_t fill_lines(int32_t from, int32_t first) {
   for (int row = 1; row <= LINE_ROWS; ++row) {
     if (line != 0 && read_in_chain(line, view_files.lines)) {
       show_line(row);
-      line = link_of(LINE_NEXT, view_files.lines);
+      line = field_link(LINE_NEXT, view_files.lines);
     } else {
       clear_section(SECTION_LINE_ROW, row);
       line = 0;
@@ -157,7 +149,7 @@ void page_details() {
   for (;;) {
     int32_t next_item = 0, first_line = 0;
     if (show_item(1, item, &next_item))
-      first_line = link_of(ITEM_FIRST_LINE, view_files.detail);
+      first_line = field_link(ITEM_FIRST_LINE, view_files.detail);
     else
       clear_section(SECTION_ITEM_ROW, 1);
     if (next_item == 0) next_item = view_customer.first_item;
