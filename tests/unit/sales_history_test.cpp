@@ -5,6 +5,7 @@
 // Clear checked against the records left in the file and the file checker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,9 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "programs/common/ar_codes.h"
@@ -105,8 +108,10 @@ Printed read_report(const std::vector<std::string>& lines) {
   Printed p;
   bool grand_rule = false;
   for (const std::string& line : lines) {
+    std::string date = column(line, 51, 8);
+    bool record_line = date.size() == 8 && (date[2] == '.' || date[2] == '/') && date[2] == date[5];
     std::string reference = column(line, 60, 8);
-    if (reference.size() == 3 && reference[0] == 'R') {
+    if (record_line) {
       p.references.push_back(reference);
       p.extended[reference] = column(line, 119, 13);
     }
@@ -242,9 +247,14 @@ class HistoryScreen {
     screen().type(std::to_string(level));
     screen().press(PtyKey::F7);
     screen().type("\r");
+    return read_report(lines_to_file(name));
+  }
+
+  // The device question answered with a file: the report's lines.
+  std::vector<std::string> lines_to_file(const std::string& name) {
     std::vector<std::string> lines = session_.print_to_file(name, MENU);
     EXPECT_FALSE(lines.empty()) << screen().screen_text();
-    return read_report(lines);
+    return lines;
   }
 
   bool quit() { return session_.quit_to_module_menu(); }
@@ -450,3 +460,139 @@ TEST_F(SalesHistory, ClearIsRefusedWhileAnotherStationHasTheHistoryOpen) {
 }
 
 }  // namespace
+
+// A company of the demo generator.
+class GeneratedHistory : public DeliveredCompany {
+ protected:
+  struct Record {
+    std::string customer, item, reference;
+    int32_t date = 0, number = 0;
+    double quantity = 0, price = 0, cost = 0;
+  };
+  std::vector<Record> records;  // in index order
+
+  void SetUp() override {
+    DeliveredCompany::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_GT(generate(40), 0);
+    read_records();
+  }
+
+  // Every record of the sales-history file, read through the record layer
+  // and put in the index's order (customer, item, date, record number).
+  void read_records() {
+    int16_t history = -1;
+    FileListEntry files[2] = {{-17, 1, 0, &history}, {0, 0, 0, nullptr}};
+    ASSERT_EQ(open_company_files("VNAR", "01", files), 0);
+    int32_t control = 0, highest = 0;
+    read_record(1, &control, history, MODE_READ_WAIT);
+    get_field(1, CONTROL_HIGHEST_IN_USE, &highest, sizeof highest, history);
+    for (int32_t number = 1; number <= highest; ++number) {
+      int32_t at = number;
+      if (record_in_use(at, history) != ST_RECORD_IN_USE) continue;
+      read_record(2, &at, history, MODE_READ_WAIT);
+      Record r;
+      char customer[7] = {}, item[22] = {}, reference[9] = {};
+      get_field(2, 18, customer, sizeof customer, history);
+      get_field(2, 159, item, sizeof item, history);
+      get_field(2, 72, reference, sizeof reference, history);
+      get_field(2, 161, &r.date, sizeof r.date, history);
+      get_field(2, 162, &r.quantity, sizeof r.quantity, history);
+      get_field(2, 163, &r.price, sizeof r.price, history);
+      get_field(2, 165, &r.cost, sizeof r.cost, history);
+      r.customer = customer;
+      r.item = item;
+      r.reference = trimmed(reference);
+      r.number = number;
+      records.push_back(r);
+    }
+    close_program_files(files);
+    std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) {
+      return std::tie(a.customer, a.item, a.date, a.number) < std::tie(b.customer, b.item, b.date, b.number);
+    });
+  }
+
+  static HistoryRow row_of(const Record& r) {
+    return {"", "", "", "", "", 0, 0, 0, r.quantity, r.price, r.cost};
+  }
+};
+
+TEST_F(GeneratedHistory, TheReportListsEveryRecordWithTheTotalsOfEachCustomer) {
+  ASSERT_GT(records.size(), 100u);
+  HistoryScreen program(dir);
+  ASSERT_TRUE(program.open()) << program.screen().screen_text();
+  Printed p = program.print({}, 6, "generated.txt");
+  std::vector<std::string> expected_references;
+  std::vector<std::vector<std::string>> expected_subtotals;
+  Totals grand, group;
+  for (size_t k = 0; k < records.size(); ++k) {
+    expected_references.push_back(records[k].reference);
+    grand.add(row_of(records[k]));
+    group.add(row_of(records[k]));
+    if (k + 1 == records.size() || records[k + 1].customer != records[k].customer) {
+      expected_subtotals.push_back(group.texts());
+      group = Totals();
+    }
+  }
+  EXPECT_EQ(p.references, expected_references);
+  EXPECT_EQ(p.subtotals, expected_subtotals);
+  EXPECT_EQ(p.grand, grand.texts());
+
+  // The 80-column layout has the same totals.
+  program.start_print(2);
+  program.enter_ranges({});
+  program.screen().type("0\r");
+  std::vector<std::string> narrow = program.lines_to_file("narrow.txt");
+  std::string grand_line, sums_line;
+  for (size_t k = 0; k + 1 < narrow.size(); ++k)
+    if (narrow[k].find("Grand total") == 7) {
+      grand_line = narrow[k];
+      sums_line = narrow[k + 1];
+    }
+  EXPECT_LE(narrow.empty() ? 0 : narrow[0].size(), 80u);
+  EXPECT_EQ(column(grand_line, 39, 12), grand.texts()[0]);
+  EXPECT_EQ(column(grand_line, 64, 14), grand.texts()[3]);
+  EXPECT_EQ(column(sums_line, 13, 14), grand.texts()[1]);
+  EXPECT_EQ(column(sums_line, 35, 14), grand.texts()[2]);
+  EXPECT_TRUE(program.quit());
+}
+
+TEST_F(GeneratedHistory, AnIndexDamagedDuringTheWalkEndsTheReportWithItsTotals) {
+  HistoryScreen program(dir);
+  ASSERT_TRUE(program.open()) << program.screen().screen_text();
+  PtyScreen& screen = program.screen();
+  program.start_print(2);
+  program.enter_ranges({});
+  screen.type("0\r");
+  ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
+  screen.type("S\r");
+  // The screen pauses after its first lines; meanwhile another station's
+  // failure marks the index damaged.
+  ASSERT_TRUE(screen.wait_for_text("Please Enter RTN To Continue:")) << screen.screen_text();
+  {
+    std::fstream index(dir.file("DATA/VNAR0123.DAT"), std::ios::in | std::ios::out | std::ios::binary);
+    index.seekp(28);
+    index.put('Y');
+  }
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_text("The index is damaged and has to be rebuilt.")) << screen.screen_text();
+  screen.type("\r");
+  // The grand totals of the records walked before the damage: the
+  // quantities of the first records in index order.
+  ASSERT_TRUE(screen.wait_for_text("Grand total")) << screen.screen_text();
+  std::string text = screen.screen_text();
+  std::istringstream after(text.substr(text.find("Grand total") + 11));
+  double quantity = 0;
+  after >> quantity;
+  double prefix = 0;
+  bool walked_part = false;
+  for (size_t k = 0; k + 1 < records.size() && prefix < quantity; ++k) {
+    prefix += records[k].quantity;
+    walked_part |= prefix == quantity;
+  }
+  EXPECT_TRUE(walked_part) << quantity << "\n" << text;
+  ASSERT_TRUE(screen.wait_for_text("Please Enter RTN To Continue:"));
+  screen.type("\r");
+  EXPECT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+  EXPECT_TRUE(program.quit());
+}
