@@ -115,6 +115,7 @@ void look_up(int32_t r, const Held& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_hooks();
   if (argc != 4 && argc != 5) return 2;
   rebuilding = argc == 5 && std::strcmp(argv[4], "rebuilding") == 0;
   int worker = std::atoi(argv[1]);

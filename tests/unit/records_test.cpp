@@ -15,7 +15,7 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/btree.h"
-#include "runtime/data/btree_check.h"
+#include "tools/archeck/btree_check.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/records.h"
