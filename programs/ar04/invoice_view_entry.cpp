@@ -27,8 +27,6 @@ ViewValues view_values;
 
 namespace {
 
-constexpr int CONTROL_COST_DECIMALS = 5;
-constexpr int CONTROL_AMOUNT_DECIMALS = 6;
 constexpr int CONTROL_WHOLE_INVOICE = 222;
 constexpr int DUE_DATE_KIND = 2;
 constexpr int DISCOUNT_DATE_KIND = 3;

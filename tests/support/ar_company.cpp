@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int CONTROL_COST_DECIMALS = 5;
-constexpr int CONTROL_AMOUNT_DECIMALS = 6;
 constexpr int CONTROL_WHOLE_INVOICE = 222;
 constexpr int DESCRIPTION = 80;
 constexpr int ITEM_DISCOUNT_PERCENT = 63;

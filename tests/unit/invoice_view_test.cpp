@@ -1,31 +1,22 @@
-// The customer invoice view as the user meets it: VNAR0402.EXE runs
-// program 27 on a pseudo-terminal in the delivered installation, reached
-// from the module menu or started by its request, and the test reads the
-// screen back. A small company written by the test holds the cases of the
+// The customer invoice view as the user meets it: program 27 of
+// VNAR0402.EXE on a pseudo-terminal in the delivered installation, reached
+// from the module menu by its number or by P27, and the screen read back. A small company written by the test holds the cases of the
 // discounted balance, the paging and the texts, and the damaged chains; a
 // company of the demo generator is viewed against the aged schedule's lines
 // printed for the same age date and date kind.
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "programs/common/ar_codes.h"
-#include "runtime/core/context.h"
-#include "runtime/core/terminal.h"
 #include "runtime/forms/values.h"
 #include "tests/support/ar_company.h"
-#include "tests/support/delivered_installation.h"
-#include "tests/support/process.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/module_session.h"
 #include "tests/support/record_fixtures.h"
-#include "tests/support/temp_dir.h"
 
 // open_company_files can leave for the main menu through the dispatcher,
 // which names the executable it runs in.
@@ -37,56 +28,27 @@ constexpr int STATION = 3;
 constexpr char AGE_DATE[] = "06.30.25";
 constexpr int LIMITS[4] = {30, 60, 90, 120};
 constexpr char VIEW_MENU[] = "Select- Quit,Invoice View,Detail View,Change Age Date:";
-constexpr char MODULE_PROMPT[] = "Select- Quit,#:";
+constexpr char SCHEDULE_MENU[] = "Select- Quit,Print:";
 constexpr int CUSTOMER_ROW = 3, BUCKET_ROW = 8, SUMS_ROW = 9, FIRST_ITEM_ROW = 11, FIRST_LINE_ROW = 13;
 constexpr int COMMAND_ROW = 20, MESSAGE_ROW = 23;
-
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string column(const std::string& row, size_t start, size_t width) {
   return row.size() > start ? trimmed(row.substr(start, width)) : "";
 }
 
-// The installation the system is delivered with, the current directory of
-// the test (the data paths are relative to it), and of the programs.
-class Installation : public testing::Test {
+// The delivered installation with the age date of the tests.
+class Installation : public DeliveredCompany {
  protected:
-  TempDir dir;
-  std::string previous_directory;
-  int32_t age = 0;
-
-  void SetUp() override {
-    ASSERT_EQ(build_delivered_installation(dir.path), "");
-    previous_directory = std::filesystem::current_path().string();
-    std::filesystem::current_path(dir.path);
-    setenv("AUSER", dir.file("AUSER/").c_str(), 1);
-    setenv("AFILES", dir.file("AFILES/").c_str(), 1);
-    setenv("APROGS", dir.file("APROGS/").c_str(), 1);
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
-    age = date_to_days(AGE_DATE);
-  }
-
-  void TearDown() override { std::filesystem::current_path(previous_directory); }
+  int32_t age = date_to_days(AGE_DATE);
 };
 
 // The program on a pseudo-terminal, typed at as a user would.
 class ViewScreen {
  public:
-  // Started by its own request, or from the module menu with `answer`.
-  explicit ViewScreen(const TempDir& dir, const std::string& answer = "") {
-    std::string request = answer.empty() ? "VNAR2702.OVR" : "VNAR0002.OVR";
-    started_ = screen_.start({"APROGS/VNAR0402.EXE", request}, installation_settings(STATION), dir.path);
-    if (started_ && !answer.empty()) {
-      started_ = screen_.wait_for_row(22, MODULE_PROMPT);
-      screen_.type(answer + "\r");
-    }
-    started_ = started_ && screen_.wait_for_row(0, "Ver.VNAR27:02.03") && at_menu();
+  // Opened from the module menu by the answer typed there.
+  explicit ViewScreen(const TempDir& dir, const std::string& answer = "27")
+      : session_(dir, STATION), screen_(session_.screen()) {
+    started_ = session_.open_program(answer, "VNAR27", VIEW_MENU);
   }
 
   bool started() const { return started_; }
@@ -192,13 +154,11 @@ class ViewScreen {
   }
 
   // Quit at the menu comes back to the module menu.
-  bool quit() {
-    screen_.type("Q\r");
-    return screen_.wait_for_row(0, "A/R Module Menu") && screen_.wait_for_row(22, MODULE_PROMPT);
-  }
+  bool quit() { return session_.quit_to_module_menu(); }
 
  private:
-  PtyScreen screen_;
+  ModuleSession session_;
+  PtyScreen& screen_;
   bool started_ = false;
 };
 
@@ -442,7 +402,7 @@ TEST_F(BadCustomers, AreRefusedWithAMessageAndTheLookUpAsksAgain) {
       {"LP0001", "161/34E-Invalid record number.", true},
       {"", "270/5E-No more records", false},  // Enter after the last customer
   };
-  ViewScreen view(dir, "27");
+  ViewScreen view(dir, "P27");
   ASSERT_TRUE(view.started()) << view.screen().screen_text();
   ASSERT_TRUE(view.choose("D"));
   for (const Case& c : cases) {
@@ -485,11 +445,7 @@ class GeneratedCompany : public Installation {
   void SetUp() override {
     Installation::SetUp();
     if (HasFatalFailure()) return;
-    ProcessSpec demo;
-    demo.program = AR_BIN_DIR "/ardemo";
-    demo.arguments = {dir.path, "--customers", "20"};
-    ProcessResult made = run_process(demo);
-    ASSERT_EQ(made.exit_status, 0) << made.err;
+    generate(20);
   }
 };
 
@@ -514,12 +470,10 @@ bool is_amount(const std::string& text) {
 // the total at 112 (13 wide, a zero bucket blank); item lines the type at
 // 2, the reference at 7 and the open amount at 82; line lines the class at
 // 7 and the description at 13.
-std::map<std::string, ScheduledCustomer> read_schedule(const std::string& path) {
+std::map<std::string, ScheduledCustomer> read_schedule(const std::vector<std::string>& report) {
   std::map<std::string, ScheduledCustomer> customers;
   ScheduledCustomer* current = nullptr;
-  std::istringstream in(read_whole_file(path));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+  for (const std::string& line : report) {
     if (line.size() >= 125 && line[0] != ' ' && line.compare(6, 2, "  ") == 0 && is_amount(column(line, 112, 13))) {
       current = &customers[line.substr(0, 6)];
       current->name = column(line, 8, 30);
@@ -542,10 +496,9 @@ std::map<std::string, ScheduledCustomer> read_schedule(const std::string& path) 
 // kind, with every item, its lines and the deposits.
 std::map<std::string, ScheduledCustomer> print_schedule(const TempDir& dir, const std::string& date, const std::string& kind,
                                                         const std::string& name) {
-  PtyScreen screen;
-  if (!screen.start({"APROGS/VNAR0402.EXE", "VNAR2902.OVR"}, installation_settings(STATION), dir.path) ||
-      !screen.wait_for_row(22, "Select- Quit,Print:"))
-    return {};
+  ModuleSession session(dir, STATION);
+  if (!session.open_program("29", "VNAR29", SCHEDULE_MENU)) return {};
+  PtyScreen& screen = session.screen();
   screen.type("P\r");
   screen.wait_for_text("Layout number:");
   screen.type("1\r1\r");
@@ -554,14 +507,7 @@ std::map<std::string, ScheduledCustomer> print_schedule(const TempDir& dir, cons
   screen.press(PtyKey::F7);
   screen.type("\r" + kind + "\r");
   for (char option : std::string("YYYNYNNN")) screen.type(std::string(1, option) + "\r");
-  screen.wait_for_text("Select- Screen,Printer");
-  screen.type("F\r");
-  screen.wait_for_text("File Name");
-  screen.type(dir.file(name) + "\r");
-  if (!screen.wait_for_row(22, "Select- Quit,Print:")) return {};
-  std::string upper = name;
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return read_schedule(dir.file(upper));
+  return read_schedule(session.print_to_file(name, SCHEDULE_MENU));
 }
 
 // The items of the Invoice View's pages from the first to the one before
@@ -602,7 +548,7 @@ TEST_F(GeneratedCompany, ShowsTheAgedSchedulesBucketsAndItemsFoundByNumberNameAn
       listed = number;
   }
   ASSERT_FALSE(paged.empty() || listed.empty());
-  ViewScreen view(dir, "27");
+  ViewScreen view(dir);
   ASSERT_TRUE(view.started()) << view.screen().screen_text();
   view.change_age_date("", AGE_DATE);
   ASSERT_TRUE(view.at_menu());
