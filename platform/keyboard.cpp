@@ -78,6 +78,11 @@ static int letter_key(int final) {
   }
 }
 
+// The largest first parameter a key sequence can have; a longer number
+// names no key and stops being accumulated, so that no run of digits can
+// overflow it.
+constexpr int PARAMETER_LIMIT = 999;
+
 // After "ESC [": parameters, then the final byte. Sequences that name no
 // key are dropped. Modifier parameters ("1;2A") are ignored.
 static void control_sequence() {
@@ -89,7 +94,8 @@ static void control_sequence() {
   }
   int number = 0, parameter = 0, byte = first;
   while (byte >= 0x20 && byte <= 0x3F) {
-    if (byte >= '0' && byte <= '9' && parameter == 0) number = number * 10 + byte - '0';
+    if (byte >= '0' && byte <= '9' && parameter == 0 && number <= PARAMETER_LIMIT)
+      number = number * 10 + byte - '0';
     if (byte == ';') parameter = 1;
     byte = byte_within(ESCAPE_WAIT_MS);
   }

@@ -799,13 +799,18 @@ TEST(SysEnvironment, ATestFileHeldByAStationStartingAtTheSameTimeIsNoFailure) {
 }
 
 TEST(SysEnvironment, ADirectoryVariableThatCannotTakeAFileEndsTheProcess) {
-  TempDir user;
+  TempDir user, roomy;
+  // A directory that exists, but whose name leaves no room for the file
+  // names built on it.
+  std::string long_name = roomy.path + std::string(DIRECTORY_PREFIX_LIMIT, 'd') + "/";
+  std::filesystem::create_directory(long_name);
   const struct {
     std::vector<std::string> settings;
     const char* variable;
   } cases[] = {{{"AUSER=/nonexistent/directory/", "APROGS", "AFILES"}, "AUSER"},
                {{"AUSER=" + user.path, "APROGS=" + user.path + "missing/", "AFILES"}, "APROGS"},
-               {{"AUSER", "APROGS", "AFILES=" + user.path + "missing/"}, "AFILES"}};
+               {{"AUSER", "APROGS", "AFILES=" + user.path + "missing/"}, "AFILES"},
+               {{"AUSER=" + long_name, "APROGS", "AFILES"}, "AUSER"}};
   for (const auto& c : cases) {
     Child probe = start_child({"sys_probe"}, c.settings);
     std::string output = read_all(probe.output);
@@ -816,6 +821,7 @@ TEST(SysEnvironment, ADirectoryVariableThatCannotTakeAFileEndsTheProcess) {
     EXPECT_EQ(FATAL_EXIT_STATUS, finish(probe));
   }
   EXPECT_TRUE(std::filesystem::is_empty(user.path));  // the passing check left nothing
+  EXPECT_TRUE(std::filesystem::is_empty(long_name));
 }
 
 }  // namespace
