@@ -118,9 +118,16 @@ static void unicode_character(int lead) {
   if (character) enqueue(character);
 }
 
+// A change of the terminal's size seen while waiting for a byte.
+static int resized;
+
 // Reads one byte from the terminal and queues what it stands for.
 static void take_input() {
-  int byte = tty_read_byte();
+  int byte = tty_read_byte_or_resize();
+  if (byte == TTY_RESIZED) {
+    resized = 1;
+    return;
+  }
   if (byte < 0) {
     input_ended = 1;
     return;
@@ -160,8 +167,19 @@ int keyboard_key_waiting() {
 }
 
 int keyboard_read_byte() {
+  int byte;
+  while ((byte = keyboard_read_byte_or_resize()) == KEYBOARD_RESIZED) {
+  }
+  return byte;
+}
+
+int keyboard_read_byte_or_resize() {
   while (queue_count == 0) {
     if (input_ended) return -1;
+    if (resized) {
+      resized = 0;
+      return KEYBOARD_RESIZED;
+    }
     take_input();
   }
   int byte = queue[queue_head];

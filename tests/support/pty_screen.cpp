@@ -230,6 +230,12 @@ void PtyScreen::resize(int rows, int cols) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtyScreen::wipe() {
+  pump(0);
+  const char clear[] = "\x1b[H\x1b[2J";
+  vterm_input_write(vt_, clear, sizeof clear - 1);
+}
+
 int PtyScreen::wait_exit(int timeout_ms) {
   long long deadline = now_ms() + timeout_ms;
   while (status_ < 0) {

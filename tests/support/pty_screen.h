@@ -67,6 +67,9 @@ class PtyScreen {
   void cursor(int* row, int* col);
 
   void resize(int rows, int cols);
+  // Blanks what the emulated terminal shows, as a terminal may lose its
+  // picture on a resize: only what the program draws again shows.
+  void wipe();
 
   // The exit status (0..255), 128 + n after signal n, -1 on timeout.
   int wait_exit(int timeout_ms = PTY_TIMEOUT_MS);
