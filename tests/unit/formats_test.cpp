@@ -555,7 +555,7 @@ TEST_F(Formats, DisplayShowsOnlyMarkedFieldsAndBlanksMarkedZeros) {
   EXPECT_EQ(text(4, 0, 6), "     x");
   EXPECT_EQ(text(5, 0, 6), "   7 x");
   EXPECT_EQ(text(6, 0, 7), "xxxxxxx");  // not marked for display
-  EXPECT_EQ(text(7, 0, 9), std::string(days_to_date(35000)) + "x");
+  EXPECT_EQ(text(7, 0, 9), "10/28/95x");  // day 35000
   EXPECT_EQ(flags(7, 0), 1);
   EXPECT_EQ(flags(3, 0), 0);
   EXPECT_EQ(text(8, 0, 4), "   x");

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "runtime/core/sys.h"
 #include "runtime/core/terminal.h"
 #include "runtime/screen/screen.h"
+#include "tests/support/clock_texts.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
@@ -214,16 +216,15 @@ TEST_F(ProgramStart, InvalidWorkDateIsReplacedFromTheClock) {
   config[6] = ansi_station_record("STATION FIVE", "13/01/95");
   write_config();
   StdioCapture io("");
-  char before[16] = {}, time[16] = {};
-  sys_request(SYS_DATE_TIME, before, time);
+  std::time_t before = std::time(nullptr);
   EXPECT_EQ(begin_program(), 0);
-  char after[16] = {};
-  sys_request(SYS_DATE_TIME, after, time);
-  EXPECT_TRUE(work_date() == before || work_date() == after) << work_date();
+  std::time_t after = std::time(nullptr);
+  EXPECT_TRUE(work_date() == clock_date_text(before) || work_date() == clock_date_text(after))
+      << work_date();
   std::string stored = read_whole_file(dir.file("UTCONFIG.DAT")).substr(6 * CONFIG_RECORD, CONFIG_RECORD);
   EXPECT_EQ(std::string(stored.c_str() + STATION_WORK_DATE), work_date());
-  EXPECT_EQ(stored.substr(STATION_CLOCK_TIME, 2), std::string(time, 2));
-  EXPECT_EQ(stored[STATION_CLOCK_TIME + 2], ':');
+  std::string clock_time = stored.substr(STATION_CLOCK_TIME, 5);
+  EXPECT_TRUE(clock_time == clock_time_text(before) || clock_time == clock_time_text(after)) << clock_time;
   EXPECT_EQ(stored.substr(0, STATION_WORK_DATE), config[6].substr(0, STATION_WORK_DATE));
 }
 
