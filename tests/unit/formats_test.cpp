@@ -29,9 +29,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// Messages link the dispatcher (the exit prompt), which names its executable.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int P = 24;  // the running program

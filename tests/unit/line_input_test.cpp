@@ -21,9 +21,6 @@
 #include "tests/support/form_screen.h"
 #include "tests/support/stdio_capture.h"
 
-// The exit prompt can switch programs: this test is executable 04.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 using namespace pc_key;

@@ -24,9 +24,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// The menus can switch programs: this test is executable 04.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 using namespace pc_key;

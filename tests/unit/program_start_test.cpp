@@ -30,7 +30,6 @@
 #include "tests/support/temp_dir.h"
 
 // This test is executable 04: program VNAR24 runs the body the test chose.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
