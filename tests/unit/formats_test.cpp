@@ -44,7 +44,7 @@ class Formats : public testing::Test {
     setenv("AFILES", dir.path.c_str(), 1);
     std::vector<std::string> messages;
     for (int n = 1; n <= 120; ++n)
-      messages.push_back(std::string{'E', 0, 1} + fixed("Message %s", 61) + be32(0));
+      messages.push_back(message_record("Message %s"));
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     std::strcpy(application_code, "VNAR");
     std::strcpy(version_text, "02.00");

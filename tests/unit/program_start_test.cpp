@@ -56,10 +56,6 @@ int begin_as_vnar24() {
   return 0;
 }
 
-std::string message(const std::string& text) {
-  return std::string{'E', '\0', '\1'} + fixed(text, 61) + be32(0);
-}
-
 std::string application(const std::string& code, const std::string& station_company) {
   std::string record = fixed(code, 128);
   record.replace(27 + 3 * STATION, 3, fixed(station_company, 3));
@@ -80,10 +76,10 @@ class ProgramStart : public testing::Test {
     setenv("AFILES", dir.path.c_str(), 1);
     setenv("TERMNO", std::to_string(STATION).c_str(), 1);
     terminal_setup();
-    std::vector<std::string> messages(60, message(""));
-    messages[0] = message("File %s not found");
-    messages[4] = message("Short transfer");
-    messages[24] = message("Application not in the application table");
+    std::vector<std::string> messages(60, message_record(""));
+    messages[0] = message_record("File %s not found");
+    messages[4] = message_record("Short transfer");
+    messages[24] = message_record("Application not in the application table");
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     for (int r = 0; r < 36; ++r)
       config.push_back(ansi_station_record("STATION RECORD " + std::to_string(r), "06/15/95"));
