@@ -10,6 +10,8 @@
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
 #include "runtime/core/terminal.h"
+#include "runtime/screen/calculator.h"
+#include "runtime/screen/line_input.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
 
@@ -39,6 +41,7 @@ int main(int argc, char** argv) {
   full_screen_mode = 0;
   install_screen_console();
   console_exit_prompt = exit_prompt;
+  line_input_calculator = run_calculator;
   terminal_setup();
 
   for (;;) {
