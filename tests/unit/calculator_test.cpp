@@ -105,8 +105,7 @@ std::vector<std::string> tape_rows() {
   return rows;
 }
 
-// Something in every attribute under the window, and the frame of the
-// field that called the calculator.
+// Something in every attribute under the window.
 void paint_screen() {
   for (int row = 1; row < 23; ++row)
     put_text_at(row, 0, row % 6 == 0 ? 0 : 1 << (row % 6 - 1), "%02d%s", row,
@@ -192,7 +191,7 @@ void PrintTo(const CalculatorCase& c, std::ostream* os) { *os << c.name; }
 
 const char* const NO_MEMORY = "Memory 0.0000";
 
-// 14 lines "0.0000  C" from number `first` on.
+// `count` tape rows of "0.0000  C" from line number `first` on.
 std::vector<std::string> clear_lines(int first, int count) {
   std::vector<std::string> lines;
   for (int n = first; n < first + count; ++n) lines.push_back(std::to_string(n) + ":0.0000  C");
