@@ -10,8 +10,6 @@
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
 #include "runtime/core/terminal.h"
-#include "runtime/screen/calculator.h"
-#include "runtime/screen/line_input.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
 
@@ -39,9 +37,9 @@ int main(int argc, char** argv) {
   set_request(argc > 1 ? argv[1] : own_request_name);
   std::memset(station_record, 0, sizeof station_record);
   full_screen_mode = 0;
+  install_hooks();
   install_screen_console();
   console_exit_prompt = exit_prompt;
-  line_input_calculator = run_calculator;
   terminal_setup();
 
   for (;;) {

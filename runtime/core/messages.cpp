@@ -11,8 +11,6 @@
 #include "runtime/core/sys.h"
 #include "runtime/core/terminal.h"
 
-int message_shown;
-
 namespace {
 
 constexpr char MESSAGE_FILE[] = "UTMESSAG.DAT";

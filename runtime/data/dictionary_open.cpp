@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/core/dispatcher.h"
+#include "runtime/core/file_names.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary_build.h"
@@ -61,9 +61,9 @@ int fail(Opening& o, FailureCase failure, int status, int deciding, int row) {
     char text[24];
     format_text(text, "%4.4s%2.2s%2.2s.DAT", o.application, o.company,
                 static_cast<const char*>(number));
-    show_message(SITE, shown, text);
+    hooks.show_message(SITE, shown, text);
   }
-  if (deciding >= 0) switch_program("P00");
+  if (deciding >= 0) hooks.switch_program("P00");
   release_work(o);
   return -1;
 }

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <thread>
 
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/fields.h"
@@ -44,7 +44,7 @@ uint8_t* record_buffer(const FileSlot* slot, int record_type, int handle) {
 }
 
 int report_record(int status, int handle) {
-  show_message(SITE_READ_RECORD, status, data_file_name(handle));
+  hooks.show_message(SITE_READ_RECORD, status, data_file_name(handle));
   return status;
 }
 

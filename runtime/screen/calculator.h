@@ -7,9 +7,9 @@
 // cannot be opened. Every opening starts from zero: registers, memory and
 // tape do not survive a closing, and closing restores the screen exactly.
 //
-// It sits above value conversion and help, which it uses: line input
-// reaches it through line_input_calculator (line_input.h), which the
-// executable's start installs.
+// It stands above value conversion, which it uses, in a layer of its own;
+// line input reaches it, and it reaches help, through the layer hooks
+// (hooks.h).
 #pragma once
 
 void run_calculator(char* result, int width);

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "runtime/core/format.h"
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/forms/values.h"
 #include "runtime/screen/calculator_state.h"
 #include "runtime/screen/screen.h"
@@ -138,7 +138,7 @@ CalculatorStep take_key(const Calculator& c) {
 
 CalculatorStep calculator_key(Calculator& c, int key) {
   if (key == KEY_F1) {
-    show_help(0, 0, 'C', 0);
+    hooks.show_help(0, 0, 'C', 0);
     return CALCULATOR_GO_ON;
   }
   if (key == KEY_UP || key == KEY_DOWN)

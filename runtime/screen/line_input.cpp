@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runtime/core/context.h"
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/screen/line_field.h"
 #include "runtime/screen/screen.h"
 

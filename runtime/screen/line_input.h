@@ -22,9 +22,9 @@
 //
 // Every call starts in change mode ("Chg", overwrite); F9 switches to
 // insert mode ("Ins") for the rest of the call. Ctrl-Z at the first
-// position opens the exit prompt; Ctrl-C there opens the calculator, whose
-// result, when it hands one over, becomes the edit with the cursor after
-// it. Leaving a field clears a message that is shown (and the message-shown
+// position opens the exit prompt; Ctrl-C there opens the calculator
+// (hooks.h; not while it runs), whose result, when it hands one over,
+// becomes the edit with the cursor after it. Leaving a field clears a message that is shown (and the message-shown
 // flag).
 #pragma once
 
@@ -35,9 +35,3 @@ constexpr int LINE_UNCHANGED = -45;  // left downwards without a change
 constexpr int UPPER_CASE_INPUT = 0x40;
 
 int line_input(int row, int column, int flags, int width, char* text);
-
-// The calculator of Ctrl-C: given an empty result text of LINE_INPUT_MAX
-// characters and the field's width, it leaves the text empty or writes the
-// result. It sits above line input, so the executable's start installs it;
-// until then (and while it runs) Ctrl-C is ignored.
-extern void (*line_input_calculator)(char* result, int width);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/memory.h"
 #include "runtime/screen/line_field.h"
 #include "runtime/screen/screen.h"
@@ -33,10 +34,10 @@ int calculator_running;
 
 // Ctrl-C: the calculator's result, when it hands one over, is typed text.
 int calculator_start_key(LineField& f, int) {
-  if (f.cursor != 0 || calculator_running || !line_input_calculator) return KEEP_EDITING;
+  if (f.cursor != 0 || calculator_running) return KEEP_EDITING;
   char result[LINE_INPUT_MAX + 1] = "";
   calculator_running = 1;
-  line_input_calculator(result, f.width);
+  hooks.run_calculator(result, f.width);
   calculator_running = 0;
   if (all_blanks(result)) return KEEP_EDITING;
   load_edit(f, result);
@@ -157,8 +158,6 @@ const KeyHandler KEY_HANDLERS[] = {
 };
 
 }  // namespace
-
-void (*line_input_calculator)(char* result, int width);
 
 int edit_key(LineField& f, int key) {
   for (const KeyHandler& h : KEY_HANDLERS)

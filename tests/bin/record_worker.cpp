@@ -47,7 +47,7 @@ void fail(const char* what, long record, int status) {
 
 std::string field_text(int field) {
   char text[16] = {};
-  get_field(2, field, text, data);
+  get_field(2, field, text, sizeof text, data);
   std::string s = text;
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -115,6 +115,7 @@ void look_up(int32_t r, const Held& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_hooks();
   if (argc != 4 && argc != 5) return 2;
   rebuilding = argc == 5 && std::strcmp(argv[4], "rebuilding") == 0;
   int worker = std::atoi(argv[1]);

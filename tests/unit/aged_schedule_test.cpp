@@ -370,7 +370,7 @@ class AgedSchedule : public Installation {
       int32_t r = record;
       EXPECT_EQ(read_record(2, &r, customers, MODE_READ_WAIT), 0);
       double value = 0;
-      get_field(2, CUSTOMER_AGED_BALANCE, &value, customers);
+      get_field(2, CUSTOMER_AGED_BALANCE, &value, sizeof value, customers);
       balances[number] = value;
     }
     close_program_files(files);
@@ -721,6 +721,30 @@ TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
   EXPECT_EQ(program.quit(), 0);
 }
 
+// The cells that differ from the expected ones, for a failure's message.
+std::string differences(const std::vector<PtyCell>& expected, const std::vector<PtyCell>& shown) {
+  std::string text;
+  for (size_t i = 0; i < expected.size() && i < shown.size(); ++i)
+    if (!(expected[i] == shown[i]))
+      text += "(" + std::to_string(i / 80) + "," + std::to_string(i % 80) + ") '" + expected[i].text + "' " +
+              std::to_string(expected[i].foreground) + "/" + std::to_string(expected[i].background) + " shows '" +
+              shown[i].text + "' " + std::to_string(shown[i].foreground) + "/" +
+              std::to_string(shown[i].background) + "\n";
+  return text;
+}
+
+// Waits until the program edits the sort order's field with the screen
+// complete: F9 twice, and once the indicator reads Chg again everything
+// drawn before it has arrived.
+void wait_in_sort_field(PtyScreen& screen) {
+  ASSERT_TRUE(screen.wait_for_cursor(8, 12)) << screen.screen_text();
+  screen.press(PtyKey::F9);
+  ASSERT_TRUE(screen.wait_for_row(21, "Ins")) << screen.screen_text();
+  screen.press(PtyKey::F9);
+  ASSERT_TRUE(screen.wait_for_row(21, "Chg")) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_cursor(8, 12)) << screen.screen_text();
+}
+
 // The calculator over the selection screen, in the sort order's field (two
 // columns), typed as a user would. Escape, Q, and the help window opened
 // from inside it leave the field and the screen as they were, cell by cell
@@ -735,7 +759,8 @@ TEST_F(AgedSchedule, CalculatorOverTheSelectionScreen) {
   ScheduleScreen::Selection s = all_options(1);
 
   program.start_print();
-  ASSERT_TRUE(screen.wait_for_cursor(SORT_ROW, SORT_COLUMN)) << screen.screen_text();
+  wait_in_sort_field(screen);
+  if (HasFatalFailure()) return;
   std::vector<PtyCell> before = screen.cells();
   for (const std::string& leave : {PtyScreen::key_bytes(PtyKey::Escape), std::string("q")}) {
     screen.type(ctrl_c);
@@ -743,7 +768,7 @@ TEST_F(AgedSchedule, CalculatorOverTheSelectionScreen) {
     screen.type("34");
     ASSERT_TRUE(screen.wait_for_row(DISPLAY_ROW, "34.0000")) << screen.screen_text();
     screen.type(leave);
-    EXPECT_TRUE(screen.wait_for_cells(before)) << screen.screen_text();
+    EXPECT_TRUE(screen.wait_for_cells(before)) << differences(before, screen.cells());
     EXPECT_TRUE(screen.wait_for_cursor(SORT_ROW, SORT_COLUMN));
   }
   screen.type(ctrl_c + "5");
@@ -752,16 +777,17 @@ TEST_F(AgedSchedule, CalculatorOverTheSelectionScreen) {
   screen.press(PtyKey::F1);
   ASSERT_TRUE(screen.wait_for_text("CALCULATOR")) << screen.screen_text();
   screen.type("\r");
-  EXPECT_TRUE(screen.wait_for_cells(calculator)) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_cells(calculator)) << differences(calculator, screen.cells());
   screen.press(PtyKey::Escape);
-  EXPECT_TRUE(screen.wait_for_cells(before)) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_cells(before)) << differences(before, screen.cells());
   screen.type("\r");
   program.enter_after_sort(s);
   EXPECT_EQ(printed_customers(program.print_entered("kept.txt")), sort_orders[0]);
 
   // 7 - 5 = gives 2, which 'S' types into the field as "2." (two columns).
   program.start_print();
-  ASSERT_TRUE(screen.wait_for_cursor(SORT_ROW, SORT_COLUMN)) << screen.screen_text();
+  wait_in_sort_field(screen);
+  if (HasFatalFailure()) return;
   before = screen.cells();
   screen.type(ctrl_c + "7-5=");
   ASSERT_TRUE(screen.wait_for_row(DISPLAY_ROW, "2.0000")) << screen.screen_text();
@@ -769,14 +795,15 @@ TEST_F(AgedSchedule, CalculatorOverTheSelectionScreen) {
   std::vector<PtyCell> typed = before;
   typed[SORT_ROW * 80 + SORT_COLUMN].text = "2";
   typed[SORT_ROW * 80 + SORT_COLUMN + 1].text = ".";
-  EXPECT_TRUE(screen.wait_for_cells(typed)) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_cells(typed)) << differences(typed, screen.cells());
   screen.type("\r");
   program.enter_after_sort(s);
   EXPECT_EQ(printed_customers(program.print_entered("typed.txt")), sort_orders[1]);
 
   // Ctrl-C after a digit: the Enter after it leaves the field with the 3.
   program.start_print();
-  ASSERT_TRUE(screen.wait_for_cursor(SORT_ROW, SORT_COLUMN)) << screen.screen_text();
+  wait_in_sort_field(screen);
+  if (HasFatalFailure()) return;
   screen.type("3" + ctrl_c + "\r");
   ASSERT_TRUE(screen.wait_for_cursor(11, 17)) << screen.screen_text();
   EXPECT_EQ(screen.screen_text().find("Calculator"), std::string::npos);

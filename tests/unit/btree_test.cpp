@@ -16,7 +16,7 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/btree.h"
-#include "runtime/data/btree_check.h"
+#include "tools/archeck/btree_check.h"
 #include "tests/support/index_files.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"

@@ -15,6 +15,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/messages.h"
 #include "runtime/screen/calculator.h"
 #include "runtime/screen/menu.h"
@@ -121,13 +122,10 @@ class LineInput : public testing::Test {
  protected:
   char text[LINE_INPUT_MAX + 1] = "";
 
-  void SetUp() override {
-    console_exit_prompt = exit_prompt;
-    line_input_calculator = run_calculator;
-  }
+  void SetUp() override { console_exit_prompt = exit_prompt; }
   void TearDown() override {
     console_exit_prompt = plain_exit_prompt;
-    line_input_calculator = nullptr;
+    hooks.run_calculator = run_calculator;
   }
 
   static void (*plain_exit_prompt)(int);
@@ -285,7 +283,7 @@ void calculator_with_a_field(char* result, int) {
 }
 
 TEST_F(LineInput, CtrlCWhileTheCalculatorRunsIsIgnored) {
-  line_input_calculator = calculator_with_a_field;
+  hooks.run_calculator = calculator_with_a_field;
   StdioCapture io(CTRL_C + CTRL_C + "x" + ENTER + ENTER);
   start_form_screen();
   EXPECT_EQ(input(ROW, COLUMN, 0, 8, "12345"), 0);
@@ -294,7 +292,7 @@ TEST_F(LineInput, CtrlCWhileTheCalculatorRunsIsIgnored) {
 }
 
 TEST_F(LineInput, CtrlCWithoutACalculatorIsIgnored) {
-  line_input_calculator = nullptr;
+  hooks.run_calculator = plain_hooks.run_calculator;
   StdioCapture io(CTRL_C + "9" + ENTER);
   start_form_screen();
   EXPECT_EQ(input(ROW, COLUMN, 0, 8, "12345"), 0);

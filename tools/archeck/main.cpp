@@ -78,6 +78,7 @@ int check_file(const DictionaryFile& file, const std::vector<DictionaryFile>& al
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_hooks();
   Options o;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,5 @@
-// The own request name of a test executable that does not define one: tests
-// link the dispatcher whenever they reach code that can switch programs.
+// The own request name of a test executable that does not define one: every
+// test links the dispatcher, whose hooks its main installs.
 // Kept alone in its file so that a test defining its own never pulls it in.
 #include "runtime/core/dispatcher.h"
 

@@ -1,9 +1,10 @@
-// File names under the directory variables and the last record number of a
-// record file's header, shared by the message, help and configuration files.
+// File names under the directory variables, and the last record number of a
+// record file's header.
+#include "runtime/core/file_names.h"
+
 #include <cstdlib>
 
 #include "runtime/core/format.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 
