@@ -197,6 +197,17 @@ PtyCell PtyScreen::cell(int row, int col) {
   return out;
 }
 
+std::vector<PtyCell> PtyScreen::cells() {
+  std::vector<PtyCell> all;
+  for (int row = 0; row < rows_; ++row)
+    for (int col = 0; col < cols_; ++col) all.push_back(cell(row, col));
+  return all;
+}
+
+bool PtyScreen::wait_for_cells(const std::vector<PtyCell>& expected, int timeout_ms) {
+  return wait_until([&] { return cells() == expected; }, timeout_ms);
+}
+
 std::string PtyScreen::row_text(int row) {
   std::string text;
   for (int col = 0; col < cols_; ++col) text += cell(row, col).text;

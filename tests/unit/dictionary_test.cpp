@@ -21,7 +21,6 @@
 
 // This test executable plays VNAR0402 with one program, VNAR24, whose body
 // each test sets: so a failure that leaves the program can be watched.
-const char own_request_name[] = "VNAR0402.OVR";
 namespace {
 std::function<void()> program_body;
 }

@@ -29,11 +29,6 @@ const std::string UP = std::string("\0H", 2);
 const std::string DOWN = std::string("\0P", 2);
 const std::string F1 = std::string("\0;", 2);
 
-std::string message(char severity, char display, int lines, const std::string& text,
-                    uint32_t next = 0) {
-  return std::string{severity, display, static_cast<char>(lines)} + fixed(text, 61) + be32(next);
-}
-
 std::string help(int program, int section, char kind, int number, int line, int count,
                  const std::string& text) {
   return std::string{static_cast<char>(program), static_cast<char>(section), kind, '\0'} +
@@ -44,17 +39,17 @@ std::string help(int program, int section, char kind, int number, int line, int 
 // Every test writes the same message file, so that a cache filled by an
 // earlier test of the same process holds the same records.
 std::vector<std::string> message_records() {
-  std::vector<std::string> records(90, message('E', 0, 1, ""));
+  std::vector<std::string> records(90, message_record(""));
   auto at = [&](int n) -> std::string& { return records[static_cast<size_t>(n - 1)]; };
-  at(1) = message('E', 0, 1, "File %s not found");
-  at(2) = message('E', 0, 1, "File %s already exists");
-  at(25) = message('E', 0, 1, "Application not in the application table");
-  at(62) = message('E', 0, 1, "Please answer Y or N");
-  at(70) = message('F', 0, 1, "Cannot go on");
-  at(80) = message('E', 'W', 3, "Line one of %s", 82);
-  at(81) = message('E', 0, 1, "Not part of message 80");
-  at(82) = message('E', 0, 1, "Line two", 84);
-  at(84) = message('E', 0, 1, "Line three");
+  at(1) = message_record("File %s not found");
+  at(2) = message_record("File %s already exists");
+  at(25) = message_record("Application not in the application table");
+  at(62) = message_record("Please answer Y or N");
+  at(70) = message_record("Cannot go on", 0, 1, 0, 'F');
+  at(80) = message_record("Line one of %s", 'W', 3, 82);
+  at(81) = message_record("Not part of message 80");
+  at(82) = message_record("Line two", 0, 1, 84);
+  at(84) = message_record("Line three");
   return records;
 }
 

@@ -26,9 +26,8 @@
 #include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
 
-// The print pause can switch programs: this test is executable 04, and
-// its program VNAR24 runs the report a test chooses.
-const char own_request_name[] = "VNAR0402.OVR";
+// This test is executable 04 (the tests' own request name): its program
+// VNAR24 runs the report a test chooses.
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "runtime/core/sys.h"
 #include "runtime/core/sys_internal.h"
 #include "runtime/core/terminal.h"
+#include "tests/support/clock_texts.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -748,17 +749,17 @@ TEST_F(Sys, DateTextsUseSlashesBefore2000AndDotsFrom2000) {
 }
 
 TEST_F(Sys, TheDateAndTimeOperationGivesTodaysTexts) {
-  char expected_date[9], expected_time[6], date[16], time[16];
+  std::string expected_date, expected_time;
+  char date[16], time[16];
   for (int attempt = 0; attempt < 3; ++attempt) {  // the minute may turn in between
     std::time_t now = std::time(nullptr);
-    std::tm when{};
-    localtime_r(&now, &when);
-    format_date_time(when, expected_date, expected_time);
+    expected_date = clock_date_text(now);
+    expected_time = clock_time_text(now);
     ASSERT_EQ(ST_OK, sys_request(SYS_DATE_TIME, date, time));
-    if (strcmp(expected_time, time) == 0) break;
+    if (expected_time == time) break;
   }
-  EXPECT_STREQ(expected_date, date);
-  EXPECT_STREQ(expected_time, time);
+  EXPECT_EQ(expected_date, date);
+  EXPECT_EQ(expected_time, time);
 }
 
 // ---- the environment check (child processes) ------------------------------------
