@@ -18,10 +18,6 @@
 #include "tests/support/module_session.h"
 #include "tests/support/record_fixtures.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int STATION = 3;
