@@ -117,12 +117,13 @@ class ViewScreen {
   // A command of the view; its page is read with until.
   void command(const std::string& letter) { screen_.type(letter + "\r"); }
 
-  // A command of the Invoice View, done when the refusal of a command typed
-  // after it shows: keys are taken in turn, so the page is drawn by then.
+  // A command of the Invoice View, done when the refusal of an empty
+  // command typed after it shows: keys are taken in turn, so the page is
+  // drawn by then.
   bool invoice_command(const std::string& letter) {
     command(letter);
     if (!screen_.wait_for_row_equal(MESSAGE_ROW, "")) return false;
-    command("?");
+    command("");
     return screen_.wait_for_row(MESSAGE_ROW, "274/62W-Invalid entry");
   }
 
@@ -321,7 +322,9 @@ TEST_F(PagedCompany, InvoiceViewPagesFiveItemsAndWrapsToTheFirst) {
     EXPECT_EQ(column(r, 25, 8), days_to_date(age - 10));  // the due date
   }
   // A command other than R is refused and asked again (invoice_command
-  // shows it after each page).
+  // shows it for an empty one after each page).
+  view.command("X");
+  EXPECT_TRUE(view.screen().wait_for_row(MESSAGE_ROW, "274/62W-Invalid entry")) << view.screen().screen_text();
   ASSERT_TRUE(view.invoice_command("R"));
   EXPECT_EQ(column(view.row(FIRST_ITEM_ROW), 0, 3), "ROA");
   EXPECT_EQ(column(view.row(FIRST_ITEM_ROW + 1), 0, 3), "ROI");
