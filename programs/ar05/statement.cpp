@@ -9,7 +9,6 @@
 #include "programs/common/aging_amounts.h"
 #include "programs/common/ar_codes.h"
 #include "programs/common/chain_walk.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
@@ -34,7 +33,7 @@ void receive_item(int32_t date, double amount) {
 
 double customer_amount(int field) {
   double value = 0;
-  copy_field(2, field, files.customers, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, files.customers);
   return value;
 }
 
@@ -75,7 +74,7 @@ void add_budget(int32_t first) {
   int32_t record = 0;
   while (next_in_chain(&walk, &record)) {
     double amount = 0;
-    copy_field(2, BUDGET_AMOUNT, files.budgets, &amount, sizeof amount);
+    get_field(2, BUDGET_AMOUNT, &amount, sizeof amount, files.budgets);
     amounts.budget = amount_sum(amounts.budget, amount);
   }
 }
@@ -148,8 +147,8 @@ int print_statement(int32_t customer) {
   amounts = StatementAmounts{};
   run.pages.page_number = 0;
   int32_t first_item = 0, first_budget = 0;
-  copy_field(2, CUSTOMER_FIRST_ITEM, files.customers, &first_item, sizeof first_item);
-  copy_field(2, CUSTOMER_FIRST_BUDGET, files.customers, &first_budget, sizeof first_budget);
+  get_field(2, CUSTOMER_FIRST_ITEM, &first_item, sizeof first_item, files.customers);
+  get_field(2, CUSTOMER_FIRST_BUDGET, &first_budget, sizeof first_budget, files.customers);
   if (first_item == 0 || !age_statement_customer(customer)) return 0;
   add_budget(first_budget);
   run.footer_height = footer_height();

@@ -13,7 +13,6 @@
 #include "programs/common/ar_codes.h"
 #include "programs/common/ar_code_texts.h"
 #include "programs/common/chain_walk.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/format.h"
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
@@ -28,13 +27,13 @@ struct ForwardSums {
 
 double detail_amount(int field) {
   double value = 0;
-  copy_field(2, field, files.detail, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, files.detail);
   return value;
 }
 
 uint8_t item_type() {
   uint8_t type = 0;
-  copy_field(2, ITEM_TYPE, files.detail, &type, sizeof type);
+  get_field(2, ITEM_TYPE, &type, sizeof type, files.detail);
   return type;
 }
 
@@ -48,7 +47,7 @@ int adds_to_balance(uint8_t type) {
 // the balance-forward date: 1, or 0 when it ends the folding.
 int fold_item(ForwardSums* sums) {
   int32_t invoiced = 0;
-  copy_field(2, ITEM_INVOICE_DATE, files.detail, &invoiced, sizeof invoiced);
+  get_field(2, ITEM_INVOICE_DATE, &invoiced, sizeof invoiced, files.detail);
   if (invoiced > run.forward_date) return 0;
   uint8_t type = item_type();
   if (is_deposit(type)) return 1;

@@ -6,9 +6,10 @@
 // footer (section 9) ends on the page's last line, the page ends, and the
 // next page starts with the continuation heading (8, with the page number)
 // and the column heading (2) before the line.
+#include <cstring>
+
 #include "programs/ar05/statements.h"
 #include "programs/common/ar_codes.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
@@ -27,20 +28,24 @@ void print_blank_line() { print_section(1, 0, 'A'); }
 // record that cannot be read leaves its buffer blank.
 void read_first_item() {
   int32_t item = 0, line = 0;
-  copy_field(2, CUSTOMER_FIRST_ITEM, files.customers, &item, sizeof item);
+  get_field(2, CUSTOMER_FIRST_ITEM, &item, sizeof item, files.customers);
   if (item <= 0 || read_record_in_use(item, files.detail) != ST_RECORD_IN_USE) {
     blank_record(2, files.detail);
     blank_record(2, files.lines);
     return;
   }
-  copy_field(2, ITEM_FIRST_LINE, files.detail, &line, sizeof line);
+  get_field(2, ITEM_FIRST_LINE, &line, sizeof line, files.detail);
   if (line <= 0 || read_record_in_use(line, files.lines) != ST_RECORD_IN_USE) blank_record(2, files.lines);
 }
 
+// The name as long as it is written, without the blanks that fill the
+// field.
 void turn_customer_name() {
-  char name[CUSTOMER_NAME_LENGTH + 1];
-  copy_text_field(2, CUSTOMER_NAME, files.customers, name, sizeof name);
-  turn_name(name, CUSTOMER_NAME_LENGTH);
+  char name[CUSTOMER_NAME_LENGTH + 1] = {};
+  get_field(2, CUSTOMER_NAME, name, sizeof name, files.customers);
+  int length = static_cast<int>(std::strlen(name));
+  while (length > 0 && name[length - 1] == ' ') --length;
+  turn_name(name, length);
   put_field(2, CUSTOMER_NAME, name, files.customers);
 }
 

@@ -6,7 +6,6 @@
 // has to tell: customers left out, reminder texts missing, nothing printed.
 #include "programs/ar05/statements.h"
 #include "programs/common/ar_codes.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
@@ -45,7 +44,7 @@ void read_aging_limits() {
   for (int16_t& limit : run.limits) limit = 0;
   if (read_record(1, &control, files.detail, MODE_READ_WAIT) != ST_OK) return;
   for (int k = 0; k < STATEMENT_LIMITS; ++k)
-    copy_field(1, CONTROL_AGING_LIMIT_1 + k, files.detail, &run.limits[k], sizeof run.limits[k]);
+    get_field(1, CONTROL_AGING_LIMIT_1 + k, &run.limits[k], sizeof run.limits[k], files.detail);
 }
 
 // The bucket headings, the limit dates, the balance-forward date (age date

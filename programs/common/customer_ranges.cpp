@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "programs/common/ar_codes.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
@@ -103,7 +102,7 @@ int within_ranges(const CustomerRanges& ranges, int customer_handle) {
   ranges_of(&copy, table);
   for (const Range& range : table) {
     char text[32];
-    copy_text_field(2, range.field, customer_handle, text, sizeof text);
+    get_field(2, range.field, text, sizeof text, customer_handle);
     if (std::strcmp(text, range.from) < 0 || std::strcmp(text, range.to) > 0) return 0;
   }
   return 1;
