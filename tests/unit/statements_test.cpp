@@ -682,4 +682,48 @@ TEST_F(Statements, AMissingReminderTextLeavesTheReminderBlankAndIsReported) {
   EXPECT_EQ(program.quit(), 0);
 }
 
+// Three customers whose items cannot all be aged: a chain that leads to a
+// free record, a chain that loops, and one with more items than aging
+// holds in memory while the work file cannot be made. They get no
+// statement; the others do, and the run says how many were left out.
+TEST_F(Statements, CustomersWhoseItemsCannotBeAgedAreLeftOutAndCounted) {
+  open_files();
+  auto add_customer = [&](const char* number, int32_t first_item) {
+    blank_record(2, customers);
+    put_field(2, CUSTOMER_NUMBER, number, customers);
+    put_field(2, CUSTOMER_NAME, "Damaged", customers);
+    put_field(2, CUSTOMER_FIRST_ITEM, &first_item, customers);
+    add(customers);
+  };
+  int32_t free_record = 9000;
+  add_customer("XX0097", add_item(charge(10, 1000), "XX-1", free_record));
+  int32_t looping = add_item(charge(10, 1000), "XY-1", 0);
+  put_field(2, ITEM_NEXT, &looping, details);
+  ASSERT_EQ(read_record(2, &looping, details, MODE_REWRITE), 0);
+  add_customer("XY0098", add_item(charge(20, 1000), "XY-2", looping));
+  int32_t first = 0;
+  for (int k = 0; k < 140; ++k) first = add_item(charge(k % 50, 100), "XZ-" + std::to_string(k), first);
+  add_customer("XZ0099", first);
+  close_program_files(files);
+  std::filesystem::remove_all(dir.file("WORK"));
+  write_plain_records(dir.file("WORK"), 1, {"x"});
+
+  StatementScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  StatementTyping s = aged_at_age_date();
+  s.fields[2] = "MM0012";
+  program.enter(s);
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
+  screen.type("F\r");
+  screen.wait_for_text("File Name");
+  screen.type(dir.file("damaged.txt") + "\r");
+  EXPECT_TRUE(screen.wait_for_text("3 customer(s) got no statement")) << screen.screen_text();
+  screen.type("\r");
+  ASSERT_TRUE(program.at_menu()) << screen.screen_text();
+  std::vector<PrintedStatement> printed = read_statements(report_lines(dir.file("DAMAGED.TXT")));
+  EXPECT_EQ(accounts(printed), std::vector<std::string>{"MM0012"});
+  EXPECT_EQ(program.quit(), 0);
+}
+
 }  // namespace
