@@ -3,11 +3,6 @@
 #include "tests/support/statement_pages.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <sstream>
-
-#include "tests/support/record_fixtures.h"
 
 namespace {
 
@@ -67,16 +62,6 @@ void read_footer(const std::vector<std::string>& page, PrintedStatement* s) {
 
 }  // namespace
 
-std::vector<std::string> report_lines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(read_whole_file(path));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::vector<PrintedStatement> read_statements(const std::vector<std::string>& lines) {
   std::vector<PrintedStatement> statements;
   for (size_t start = 0; start < lines.size(); start += STATEMENT_PAGE_LENGTH) {
@@ -98,22 +83,4 @@ std::vector<PrintedStatement> read_statements(const std::vector<std::string>& li
   }
   for (PrintedStatement& s : statements) read_footer(s.pages.back(), &s);
   return statements;
-}
-
-std::string money(int64_t cents) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", static_cast<long long>(std::llabs(cents) / 100),
-                static_cast<long long>(std::llabs(cents) % 100));
-  return text;
-}
-
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-std::string upper_case(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
 }

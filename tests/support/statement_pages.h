@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/report_text.h"
+
 constexpr int STATEMENT_PAGE_LENGTH = 66;
 
 struct PrintedItem {
@@ -31,8 +33,6 @@ struct PrintedStatement {
   int footer_end = 0;  // line (from 1) of the last page that ends the footer
 };
 
-// The report's lines without "\r\n".
-std::vector<std::string> report_lines(const std::string& path);
 std::vector<PrintedStatement> read_statements(const std::vector<std::string>& lines);
 
 // What is typed into the selection: section 4 by value number (2 to 9 the
@@ -44,8 +44,3 @@ struct StatementTyping {
   std::string rate, minimum;
   std::string options = "NYYYYY";
 };
-
-// "-12.50" for -1250.
-std::string money(int64_t cents);
-std::string trimmed(const std::string& text);
-std::string upper_case(std::string text);

@@ -10,28 +10,21 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "programs/common/ar_codes.h"
-#include "runtime/core/context.h"
-#include "runtime/core/terminal.h"
-#include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
+#include "tests/support/company_files.h"
 #include "tests/support/message_capture.h"
-#include "tests/support/process.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/statement_pages.h"
-#include "tests/support/temp_dir.h"
 
 // open_company_files can leave for the main menu through the dispatcher,
 // which names the executable it runs in.
@@ -39,10 +32,8 @@ const char own_request_name[] = "VNAR0502.OVR";
 
 namespace {
 
-constexpr char SOURCES[] = AR_SOURCE_DIR "/install";
-constexpr char AGE_DATE[] = "06.30.25";
-constexpr int LIMITS[4] = {30, 60, 90, 120};
-constexpr int STATION = 3;
+constexpr const char* AGE_DATE = COMPANY_AGE_DATE;
+constexpr const int* LIMITS = COMPANY_AGING_LIMITS;
 constexpr char MENU[] = "Select- Quit,Print:";
 constexpr int64_t SERVICE_MINIMUM_CENTS = 200;
 constexpr double SERVICE_RATE = 1.5;
@@ -158,61 +149,13 @@ const TestCustomer& customer(const std::string& number) {
   throw std::runtime_error("no customer " + number);
 }
 
-double amount(int64_t cents) { return static_cast<double>(cents) / 100; }
 
 // The installation compiled from the sources into dir, which becomes the
 // current directory (the data paths are relative to it), with the small
 // company written into it.
-class Statements : public testing::Test {
+class Statements : public CompanyFiles {
  protected:
-  TempDir dir;
-  std::string previous_directory;
   MessageCapture messages;
-  int16_t customers = -1, by_number = -1, by_name = -1, by_phone = -1, by_postal = -1;
-  int16_t details = -1, lines = -1, budgets = -1, texts = -1;
-  FileListEntry files[10] = {{-1, 0, 0, &customers}, {-2, 0, 0, &by_number}, {-3, 0, 0, &by_name},
-                             {-4, 0, 0, &by_phone},  {-5, 0, 0, &by_postal}, {-6, 1, 0, &details},
-                             {-7, 1, 0, &lines},     {-8, 1, 0, &budgets},   {-18, 1, 0, &texts},
-                             {0, 0, 0, nullptr}};
-  int32_t age_date = 0;
-
-  void SetUp() override {
-    ProcessSpec build;
-    build.program = AR_BIN_DIR "/arinstall";
-    build.arguments = {"build", SOURCES, dir.path, "--empty-data"};
-    ProcessResult built = run_process(build);
-    ASSERT_EQ(built.exit_status, 0) << built.err;
-    previous_directory = std::filesystem::current_path().string();
-    std::filesystem::current_path(dir.path);
-    std::filesystem::create_symlink(AR_BIN_DIR "/record_launcher", dir.file("APROGS/DODIVA.EXE"));
-    setenv("AUSER", dir.file("AUSER/").c_str(), 1);
-    setenv("AFILES", dir.file("AFILES/").c_str(), 1);
-    setenv("APROGS", dir.file("APROGS/").c_str(), 1);
-    setenv("TERMNO", std::to_string(STATION).c_str(), 1);
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
-    age_date = date_to_days(AGE_DATE);
-    write_company();
-  }
-
-  void TearDown() override {
-    close_program_files(files);
-    std::filesystem::current_path(previous_directory);
-  }
-
-  void open_files() { ASSERT_EQ(open_company_files("VNAR", "01", files), 0); }
-
-  int32_t add(int handle) {
-    int32_t record = 0;
-    EXPECT_EQ(read_record(2, &record, handle, MODE_ADD), 0);
-    return record;
-  }
-
-  void put_amount(int record_type, int field, int64_t cents, int handle) {
-    double value = amount(cents);
-    put_field(record_type, field, &value, handle);
-  }
 
   int32_t add_item(const TestItem& item, const std::string& reference, int32_t next) {
     blank_record(2, lines);
@@ -244,14 +187,8 @@ class Statements : public testing::Test {
     return add(budgets);
   }
 
-  void write_controls() {
+  void write_service_terms() {
     int32_t control = 0;
-    ASSERT_EQ(read_record(1, &control, details, MODE_READ_WAIT), 0);
-    for (int k = 0; k < 4; ++k) {
-      int16_t limit = static_cast<int16_t>(LIMITS[k]);
-      put_field(1, CONTROL_AGING_LIMIT_1 + k, &limit, details);
-    }
-    ASSERT_EQ(read_record(1, &control, details, MODE_REWRITE), 0);
     ASSERT_EQ(read_record(1, &control, customers, MODE_READ_WAIT), 0);
     put_amount(1, CONTROL_SERVICE_MINIMUM, SERVICE_MINIMUM_CENTS, customers);
     put_field(1, CONTROL_SERVICE_RATE, &SERVICE_RATE, customers);
@@ -270,9 +207,8 @@ class Statements : public testing::Test {
   // Item k's reference: the customer number's letters and k + 1, "AA-1";
   // a payment takes the reference of the item it pays. Chains are written
   // from their ends, so that each record can name the next one.
-  void write_company() {
-    open_files();
-    write_controls();
+  void write_company() override {
+    write_service_terms();
     write_texts();
     for (const TestCustomer& c : company) {
       int32_t first_item = 0, first_budget = 0;
@@ -293,14 +229,13 @@ class Statements : public testing::Test {
       put_field(2, CUSTOMER_FIRST_BUDGET, &first_budget, customers);
       add(customers);
     }
-    close_program_files(files);
   }
 
   // Removes record m of the statement messages.
   void remove_text(int32_t m) {
     open_files();
     EXPECT_EQ(read_record(2, &m, texts, MODE_DELETE), 0);
-    close_program_files(files);
+    close_files();
   }
 
   // The service-charge terms of the control record.
@@ -311,7 +246,7 @@ class Statements : public testing::Test {
     double rate = 0, minimum = 0;
     get_field(1, CONTROL_SERVICE_RATE, &rate, sizeof rate, customers);
     get_field(1, CONTROL_SERVICE_MINIMUM, &minimum, sizeof minimum, customers);
-    close_program_files(files);
+    close_files();
     return {rate, minimum};
   }
 };
@@ -320,11 +255,7 @@ class Statements : public testing::Test {
 class StatementScreen {
  public:
   explicit StatementScreen(const TempDir& dir) : dir_(dir) {
-    started_ = screen_.start({AR_BIN_DIR "/VNAR0502.EXE", "VNAR3102.OVR"},
-                             {"AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
-                              "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
-                              "LAUNCH_RECORD=" + dir.file("launched.txt")},
-                             dir.path);
+    started_ = screen_.start({AR_BIN_DIR "/VNAR0502.EXE", "VNAR3102.OVR"}, installed_program_settings(dir), dir.path);
   }
 
   bool at_menu() { return started_ && screen_.wait_for_row(22, MENU); }
@@ -343,15 +274,21 @@ class StatementScreen {
     for (char option : s.options) screen_.type(std::string(1, option) + "\r");
   }
 
-  // A whole run to a file: the report's lines, empty when it was not made.
-  std::vector<std::string> print(const StatementTyping& s, const std::string& name) {
+  // A whole run to a file: the statements printed; when a notice is
+  // expected after the run, it is waited for and taken away with Enter.
+  std::vector<PrintedStatement> print(const StatementTyping& s, const std::string& name,
+                                      const std::string& notice = "") {
     enter(s);
     if (!screen_.wait_for_text("Select- Screen,Printer")) return {};
     screen_.type("F\r");
     screen_.wait_for_text("File Name");
     screen_.type(dir_.file(name) + "\r");
+    if (!notice.empty()) {
+      EXPECT_TRUE(screen_.wait_for_text(notice)) << screen_.screen_text();
+      screen_.type("\r");
+    }
     EXPECT_TRUE(at_menu()) << screen_.screen_text();
-    return report_lines(dir_.file(upper_case(name)));
+    return read_statements(report_lines(dir_.file(upper_case(name))));
   }
 
   // Quit leaves for program 00 of the application through the chain
@@ -359,7 +296,7 @@ class StatementScreen {
   int quit() {
     screen_.type("Q\r");
     int status = screen_.wait_exit();
-    EXPECT_NE(read_whole_file(dir_.file("launched.txt")).find("VNAR0002"), std::string::npos);
+    EXPECT_TRUE(module_menu_launched(dir_));
     return status;
   }
 
@@ -395,7 +332,7 @@ int64_t expected_charge(int64_t total) {
 TEST_F(Statements, EveryCustomerWithABalanceGetsItsBucketsReminderAndServiceCharge) {
   StatementScreen program(dir);
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
-  std::vector<PrintedStatement> printed = read_statements(program.print(aged_at_age_date(), "all.txt"));
+  std::vector<PrintedStatement> printed = (program.print(aged_at_age_date(), "all.txt"));
   std::vector<std::string> numbers;
   for (const PrintedStatement& p : printed) numbers.push_back(p.account);
   // Not the customer whose items net to 0, nor the one without items.
@@ -445,7 +382,7 @@ TEST_F(Statements, AStatementLongerThanAPageContinuesOnTheNextWithTheFooterOnThe
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
   StatementTyping s = aged_at_age_date();
   s.fields[2] = s.fields[3] = "HH0008";
-  std::vector<PrintedStatement> printed = read_statements(program.print(s, "long.txt"));
+  std::vector<PrintedStatement> printed = (program.print(s, "long.txt"));
   ASSERT_EQ(accounts(printed), std::vector<std::string>{"HH0008"});
   const PrintedStatement& p = printed[0];
   ASSERT_EQ(p.pages.size(), 3u);
@@ -493,7 +430,7 @@ TEST_F(Statements, BalanceForwardFoldsTheOldItemsByInvoiceDateUntilALaterOne) {
   for (const char* forward : {"N", "Y"}) {
     SCOPED_TRACE(std::string("balance forward ") + forward);
     s.fields[14] = forward;
-    std::vector<PrintedStatement> printed = read_statements(program.print(s, std::string("forward") + forward + ".txt"));
+    std::vector<PrintedStatement> printed = (program.print(s, std::string("forward") + forward + ".txt"));
     ASSERT_EQ(accounts(printed), (std::vector<std::string>{"JJ0009", "KK0010"}));
     const std::vector<PrintedItem>& folded = printed[0].items;
     const std::vector<PrintedItem>& zero = printed[1].items;
@@ -543,7 +480,7 @@ TEST_F(Statements, NamesWrittenSurnameFirstAreTurnedRoundOnlyWhenTheyCanBe) {
     SCOPED_TRACE(std::string("given names first ") + option);
     StatementTyping s = aged_at_age_date();
     s.options[2] = option[0];
-    std::vector<PrintedStatement> printed = read_statements(program.print(s, std::string("names") + option + ".txt"));
+    std::vector<PrintedStatement> printed = (program.print(s, std::string("names") + option + ".txt"));
     for (const auto& [number, name] : turned) {
       const PrintedStatement* p = find_statement(printed, number);
       ASSERT_NE(p, nullptr) << number;
@@ -563,7 +500,7 @@ TEST_F(Statements, ZeroBalancesOverdueDaysAndTheFooterOptionsChooseWhatIsPrinted
   // with empty buckets and no reminder; one without items still none.
   StatementTyping zero = aged_at_age_date();
   zero.options = "YYYYYY";
-  std::vector<PrintedStatement> printed = read_statements(program.print(zero, "zero.txt"));
+  std::vector<PrintedStatement> printed = (program.print(zero, "zero.txt"));
   const PrintedStatement* even = find_statement(printed, "FF0006");
   ASSERT_NE(even, nullptr);
   for (const std::string& bucket : even->buckets) EXPECT_EQ(bucket, "0.00");
@@ -588,7 +525,7 @@ TEST_F(Statements, ZeroBalancesOverdueDaysAndTheFooterOptionsChooseWhatIsPrinted
   StatementTyping overdue = aged_at_age_date();
   overdue.fields[11] = "60";
   overdue.options = "NNYNNN";
-  printed = read_statements(program.print(overdue, "overdue.txt"));
+  printed = (program.print(overdue, "overdue.txt"));
   EXPECT_EQ(accounts(printed), (std::vector<std::string>{"AA0001", "LL0011"}));
   ASSERT_EQ(printed.size(), 2u);
   EXPECT_EQ(printed[1].reminder, "");
@@ -665,16 +602,8 @@ TEST_F(Statements, AMissingReminderTextLeavesTheReminderBlankAndIsReported) {
   StatementTyping s = aged_at_age_date();
   s.fields[2] = "AA0001";
   s.fields[3] = "CC0003";
-  program.enter(s);
-  PtyScreen& screen = program.screen();
-  ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
-  screen.type("F\r");
-  screen.wait_for_text("File Name");
-  screen.type(dir.file("missing.txt") + "\r");
-  EXPECT_TRUE(screen.wait_for_text("Statement message record(s) 5 are not set up.")) << screen.screen_text();
-  screen.type("\r");
-  ASSERT_TRUE(program.at_menu()) << screen.screen_text();
-  std::vector<PrintedStatement> printed = read_statements(report_lines(dir.file("MISSING.TXT")));
+  std::vector<PrintedStatement> printed =
+      program.print(s, "missing.txt", "Statement message record(s) 5 are not set up.");
   ASSERT_EQ(accounts(printed), (std::vector<std::string>{"AA0001", "BB0002", "CC0003"}));
   EXPECT_EQ(printed[0].reminder, "");
   EXPECT_EQ(printed[0].footer_end, PAGE_LINES);
@@ -704,7 +633,7 @@ TEST_F(Statements, CustomersWhoseItemsCannotBeAgedAreLeftOutAndCounted) {
   int32_t first = 0;
   for (int k = 0; k < 140; ++k) first = add_item(charge(k % 50, 100), "XZ-" + std::to_string(k), first);
   add_customer("XZ0099", first);
-  close_program_files(files);
+  close_files();
   std::filesystem::remove_all(dir.file("WORK"));
   write_plain_records(dir.file("WORK"), 1, {"x"});
 
@@ -712,16 +641,7 @@ TEST_F(Statements, CustomersWhoseItemsCannotBeAgedAreLeftOutAndCounted) {
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
   StatementTyping s = aged_at_age_date();
   s.fields[2] = "MM0012";
-  program.enter(s);
-  PtyScreen& screen = program.screen();
-  ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
-  screen.type("F\r");
-  screen.wait_for_text("File Name");
-  screen.type(dir.file("damaged.txt") + "\r");
-  EXPECT_TRUE(screen.wait_for_text("3 customer(s) got no statement")) << screen.screen_text();
-  screen.type("\r");
-  ASSERT_TRUE(program.at_menu()) << screen.screen_text();
-  std::vector<PrintedStatement> printed = read_statements(report_lines(dir.file("DAMAGED.TXT")));
+  std::vector<PrintedStatement> printed = program.print(s, "damaged.txt", "3 customer(s) got no statement");
   EXPECT_EQ(accounts(printed), std::vector<std::string>{"MM0012"});
   EXPECT_EQ(program.quit(), 0);
 }
