@@ -10,6 +10,12 @@
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
 
+int expected_bucket(int age) {
+  for (int k = 0; k < 4; ++k)
+    if (age < COMPANY_AGING_LIMITS[k]) return k;
+  return 4;
+}
+
 void CompanyFiles::SetUp() {
   CompiledInstallation::SetUp();
   if (HasFatalFailure()) return;

@@ -15,6 +15,10 @@
 constexpr char COMPANY_AGE_DATE[] = "06.30.25";
 constexpr int COMPANY_AGING_LIMITS[4] = {30, 60, 90, 120};
 
+// The bucket (0 to 4) an amount of that age in days goes to, worked out
+// plainly from the limits.
+int expected_bucket(int age);
+
 class CompanyFiles : public CompiledInstallation {
  protected:
   int16_t customers = -1, by_number = -1, by_name = -1, by_phone = -1, by_postal = -1;

@@ -33,7 +33,6 @@ const char own_request_name[] = "VNAR0402.OVR";
 namespace {
 
 constexpr const char* AGE_DATE = COMPANY_AGE_DATE;
-constexpr const int* LIMITS = COMPANY_AGING_LIMITS;
 constexpr int64_t SENTINEL_CENTS = -100;  // field 47 before an update
 constexpr char MENU[] = "Select- Quit,Print:";
 constexpr int TAX_CLASS = 7;
@@ -104,12 +103,6 @@ struct Amounts {
   int64_t budget = 0;
 };
 
-int bucket_of(int age) {
-  for (int k = 0; k < 4; ++k)
-    if (age < LIMITS[k]) return k;
-  return 4;
-}
-
 Amounts expected_amounts(const TestCustomer& c) {
   Amounts a;
   int64_t pool = 0;
@@ -121,7 +114,7 @@ Amounts expected_amounts(const TestCustomer& c) {
     if (item.type != TYPE_INV && item.type != TYPE_SVC) continue;
     int64_t paid = std::min(pool, item.cents);
     pool -= paid;
-    a.buckets[bucket_of(item.age)] += item.cents - paid;
+    a.buckets[expected_bucket(item.age)] += item.cents - paid;
   }
   a.buckets[0] -= pool;
   for (int k = 0; k < 5; ++k) a.buckets[5] += a.buckets[k];

@@ -117,12 +117,6 @@ struct Amounts {
   int64_t deposits = 0;
 };
 
-int bucket_of(int age) {
-  for (int k = 0; k < 4; ++k)
-    if (age < LIMITS[k]) return k;
-  return 4;
-}
-
 Amounts expected_amounts(const TestCustomer& c) {
   Amounts a;
   int64_t pool = 0;
@@ -136,7 +130,7 @@ Amounts expected_amounts(const TestCustomer& c) {
   for (size_t k = 0; k < c.items.size(); ++k) {
     int64_t paid = std::min(pool, open[k]);
     pool -= paid;
-    a.buckets[bucket_of(c.items[k].due_age)] += open[k] - paid;
+    a.buckets[expected_bucket(c.items[k].due_age)] += open[k] - paid;
   }
   a.buckets[0] -= pool;
   for (int64_t bucket : a.buckets) a.total += bucket;
