@@ -8,7 +8,7 @@
 
 #include "tests/support/record_fixtures.h"
 
-std::vector<std::string> report_lines(const std::string& path) {
+std::vector<std::string> report_file_lines(const std::string& path) {
   std::vector<std::string> lines;
   std::istringstream in(read_whole_file(path));
   for (std::string line; std::getline(in, line);) {

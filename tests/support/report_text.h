@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-// The report's lines without "\r\n".
-std::vector<std::string> report_lines(const std::string& path);
+// A report file's lines without "\r\n".
+std::vector<std::string> report_file_lines(const std::string& path);
 
 // "-12.50" for -1250.
 std::string money(int64_t cents);
 
+// The text without blanks around it.
 std::string trimmed(const std::string& text);
 std::string upper_case(std::string text);

@@ -14,11 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/delivered_installation.h"
-#include "tests/support/process.h"
-#include "tests/support/pty_screen.h"
+#include "tests/support/module_session.h"
 #include "tests/support/statement_pages.h"
-#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -30,21 +27,12 @@ constexpr int CUSTOMERS = 60;
 int64_t cents_of(const std::string& text) { return std::llround(std::atof(text.c_str()) * 100); }
 
 // A company of CUSTOMERS generated customers in the delivered installation.
-class GeneratedCompany : public testing::Test {
+class GeneratedCompany : public DeliveredCompany {
  protected:
-  TempDir dir;
-
   void SetUp() override {
-    ASSERT_EQ(build_delivered_installation(dir.path), "");
-    ProcessSpec demo;
-    demo.program = AR_BIN_DIR "/ardemo";
-    demo.arguments = {dir.path, "--customers", std::to_string(CUSTOMERS)};
-    ProcessResult made = run_process(demo);
-    ASSERT_EQ(made.exit_status, 0) << made.err;
-  }
-
-  bool start(PtyScreen& screen, const std::string& request) {
-    return screen.start({"APROGS/VNAR0402.EXE", request}, installation_settings(STATION), dir.path);
+    DeliveredCompany::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_GT(generate(CUSTOMERS), 0);
   }
 };
 
@@ -57,18 +45,9 @@ void type_field(PtyScreen& screen, const std::string& text) {
   screen.type("\r");
 }
 
-// The report chosen with layout 1 is printed to the file; its lines.
-std::vector<std::string> print_to_file(PtyScreen& screen, const TempDir& dir, const std::string& name) {
-  if (!screen.wait_for_text("Select- Screen,Printer")) return {};
-  screen.type("F\r");
-  screen.wait_for_text("File Name");
-  screen.type(dir.file(name) + "\r");
-  EXPECT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
-  return report_lines(dir.file(upper_case(name)));
-}
-
-std::vector<PrintedStatement> print_statements(PtyScreen& screen, const TempDir& dir, const StatementTyping& s,
+std::vector<PrintedStatement> print_statements(ModuleSession& session, const StatementTyping& s,
                                                const std::string& name) {
+  PtyScreen& screen = session.screen();
   screen.type("P\r");
   screen.wait_for_text("Layout number:");
   screen.type("1\r");
@@ -79,7 +58,7 @@ std::vector<PrintedStatement> print_statements(PtyScreen& screen, const TempDir&
   type_field(screen, s.rate);
   type_field(screen, s.minimum);
   for (char option : s.options) screen.type(std::string(1, option) + "\r");
-  return read_statements(print_to_file(screen, dir, name));
+  return read_statements(session.print_to_file(name, MENU));
 }
 
 // The aged schedule's customer lines: number -> five buckets and the total
@@ -90,7 +69,8 @@ struct Schedule {
   int64_t grand_total = 0;
 };
 
-Schedule print_schedule(PtyScreen& screen, const TempDir& dir, const std::string& date_kind, const std::string& name) {
+Schedule print_schedule(ModuleSession& session, const std::string& date_kind, const std::string& name) {
+  PtyScreen& screen = session.screen();
   screen.type("P\r");
   screen.wait_for_text("Layout number:");
   screen.type("1\r");
@@ -99,7 +79,7 @@ Schedule print_schedule(PtyScreen& screen, const TempDir& dir, const std::string
   type_field(screen, date_kind);
   for (int option = 1; option <= 8; ++option) screen.type("N\r");
   Schedule schedule;
-  for (const std::string& line : print_to_file(screen, dir, name)) {
+  for (const std::string& line : session.print_to_file(name, MENU)) {
     std::vector<int64_t> amounts;
     for (size_t column : {41, 55, 69, 83, 97, 113})
       amounts.push_back(line.size() >= column ? cents_of(trimmed(line.substr(column - 1, 13))) : 0);
@@ -119,21 +99,19 @@ std::vector<int64_t> statement_amounts(const PrintedStatement& s) {
 }
 
 TEST_F(GeneratedCompany, EveryStatementAgreesWithItsLineOfTheAgedSchedule) {
-  PtyScreen schedule_screen, statement_screen;
-  ASSERT_TRUE(start(schedule_screen, "VNAR2902.OVR"));
-  ASSERT_TRUE(start(statement_screen, "VNAR3102.OVR"));
-  ASSERT_TRUE(schedule_screen.wait_for_row(22, MENU)) << schedule_screen.screen_text();
-  ASSERT_TRUE(statement_screen.wait_for_row(22, MENU)) << statement_screen.screen_text();
+  ModuleSession schedule_session(dir, STATION), statement_session(dir, STATION + 1);
+  ASSERT_TRUE(schedule_session.open_program("29", "VNAR29", MENU)) << schedule_session.screen().screen_text();
+  ASSERT_TRUE(statement_session.open_program("31", "VNAR31", MENU)) << statement_session.screen().screen_text();
   for (const char* kind : {"1", "2", "3"}) {
     SCOPED_TRACE(std::string("date kind ") + kind);
-    Schedule schedule = print_schedule(schedule_screen, dir, kind, std::string("schedule") + kind + ".txt");
+    Schedule schedule = print_schedule(schedule_session, kind, std::string("schedule") + kind + ".txt");
     ASSERT_GT(schedule.lines.size(), CUSTOMERS / 2u);
     // Every customer with items gets a statement, even at a balance of 0.
     StatementTyping s;
     s.fields = {{10, AGE_DATE}, {12, AGE_DATE}, {13, kind}};
     s.options = "YYYYYY";
     std::vector<PrintedStatement> statements =
-        print_statements(statement_screen, dir, s, std::string("statements") + kind + ".txt");
+        print_statements(statement_session, s, std::string("statements") + kind + ".txt");
     int64_t owed = 0;
     std::set<std::string> listed;
     for (const PrintedStatement& statement : statements) {
@@ -158,22 +136,20 @@ TEST_F(GeneratedCompany, EveryStatementAgreesWithItsLineOfTheAgedSchedule) {
 }
 
 TEST_F(GeneratedCompany, StatementsFromTheModuleMenuWithAndWithoutBalanceForwardAndOverdue) {
-  PtyScreen screen;
-  ASSERT_TRUE(start(screen, "VNAR0002.OVR"));
-  ASSERT_TRUE(screen.wait_for_row(22, "Select- Quit,#:")) << screen.screen_text();
-  screen.type("31\r");
-  ASSERT_TRUE(screen.wait_for_row(0, "Ver.VNAR31:02.02")) << screen.screen_text();
-  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+  ModuleSession session(dir, STATION);
+  PtyScreen& screen = session.screen();
+  ASSERT_TRUE(session.open_program("P31", "VNAR31", MENU)) << screen.screen_text();
+  EXPECT_NE(screen.row_text(0).find("Ver.VNAR31:02.02"), std::string::npos);
   EXPECT_NE(screen.row_text(0).find("Statements"), std::string::npos);
 
   StatementTyping s;
   s.fields = {{10, AGE_DATE}, {12, AGE_DATE}};
-  std::vector<PrintedStatement> plain = print_statements(screen, dir, s, "plain.txt");
+  std::vector<PrintedStatement> plain = print_statements(session, s, "plain.txt");
   s.fields[14] = "Y";
-  std::vector<PrintedStatement> forward = print_statements(screen, dir, s, "forward.txt");
+  std::vector<PrintedStatement> forward = print_statements(session, s, "forward.txt");
   s.fields[14] = "N";
   s.fields[11] = "60";
-  std::vector<PrintedStatement> overdue = print_statements(screen, dir, s, "overdue.txt");
+  std::vector<PrintedStatement> overdue = print_statements(session, s, "overdue.txt");
 
   ASSERT_GT(plain.size(), CUSTOMERS / 2u);
   ASSERT_EQ(forward.size(), plain.size());
@@ -202,8 +178,7 @@ TEST_F(GeneratedCompany, StatementsFromTheModuleMenuWithAndWithoutBalanceForward
 
   // Quit comes back to the module menu, whose Quit leads to the product
   // menu; its end leaves the terminal as it was.
-  screen.type("Q\r");
-  ASSERT_TRUE(screen.wait_for_row(22, "Select- Quit,#:")) << screen.screen_text();
+  ASSERT_TRUE(session.quit_to_module_menu()) << screen.screen_text();
   screen.type("Q\r");
   ASSERT_TRUE(screen.wait_for_row(22, "Select- Quit,Receivables,Station,Exit:")) << screen.screen_text();
   screen.type("E\r");

@@ -26,10 +26,6 @@
 #include "tests/support/record_fixtures.h"
 #include "tests/support/statement_pages.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0502.OVR";
-
 namespace {
 
 constexpr const char* AGE_DATE = COMPANY_AGE_DATE;
@@ -282,7 +278,7 @@ class StatementScreen {
       screen_.type("\r");
     }
     EXPECT_TRUE(at_menu()) << screen_.screen_text();
-    return read_statements(report_lines(dir_.file(upper_case(name))));
+    return read_statements(report_file_lines(dir_.file(upper_case(name))));
   }
 
   // Quit leaves for program 00 of the application through the chain
@@ -574,7 +570,7 @@ TEST_F(Statements, ServiceChargeTermsOutsideTheirRangeAreEnteredAgainAndKeptAfte
   ASSERT_TRUE(program.at_menu()) << screen.screen_text();
   EXPECT_EQ(service_terms(), (std::pair<double, double>{2, 1}));
   // The charge of 2 % on CC0003's 50.00 is 1.00.
-  std::vector<PrintedStatement> printed = read_statements(report_lines(dir.file("TERMS.TXT")));
+  std::vector<PrintedStatement> printed = read_statements(report_file_lines(dir.file("TERMS.TXT")));
   const PrintedStatement* smith = find_statement(printed, "CC0003");
   ASSERT_NE(smith, nullptr);
   EXPECT_EQ(smith->service_charge, "1.00");
