@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "tests/support/process.h"
+#include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
 
 void CompiledInstallation::SetUp() {
@@ -30,6 +31,9 @@ std::vector<std::string> installed_program_settings(const TempDir& dir) {
           "TERMNO=" + std::to_string(INSTALLATION_STATION), "LAUNCH_RECORD=" + dir.file("launched.txt")};
 }
 
-bool module_menu_launched(const TempDir& dir) {
-  return read_whole_file(dir.file("launched.txt")).find("VNAR0002") != std::string::npos;
+int quit_to_recorded_launch(PtyScreen& screen, const TempDir& dir) {
+  screen.type("Q\r");
+  int status = screen.wait_exit();
+  EXPECT_NE(read_whole_file(dir.file("launched.txt")).find("VNAR0002"), std::string::npos);
+  return status;
 }

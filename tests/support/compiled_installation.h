@@ -30,5 +30,9 @@ class CompiledInstallation : public testing::Test {
 // launches are recorded in launched.txt.
 std::vector<std::string> installed_program_settings(const TempDir& dir);
 
-// True when a launch of the module menu (VNAR0002) was recorded there.
-bool module_menu_launched(const TempDir& dir);
+class PtyScreen;
+
+// Quit typed at a program's menu: it leaves for the module menu through
+// the recording launcher. The program's exit status; a test failure when
+// no launch of the module menu (VNAR0002) was recorded.
+int quit_to_recorded_launch(PtyScreen& screen, const TempDir& dir);

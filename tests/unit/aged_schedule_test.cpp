@@ -334,12 +334,7 @@ class ScheduleScreen {
 
   // Quit leaves for program 00 of the application, in another executable,
   // through the chain launcher (here one that records its arguments).
-  int quit() {
-    screen_.type("Q\r");
-    int status = screen_.wait_exit();
-    EXPECT_TRUE(module_menu_launched(dir_));
-    return status;
-  }
+  int quit() { return quit_to_recorded_launch(screen_, dir_); }
 
  private:
   const TempDir& dir_;

@@ -283,12 +283,7 @@ class StatementScreen {
 
   // Quit leaves for program 00 of the application through the chain
   // launcher (here one that records its arguments).
-  int quit() {
-    screen_.type("Q\r");
-    int status = screen_.wait_exit();
-    EXPECT_TRUE(module_menu_launched(dir_));
-    return status;
-  }
+  int quit() { return quit_to_recorded_launch(screen_, dir_); }
 
  private:
   void type_fields(const std::map<int, std::string>& fields, int count) {
