@@ -128,9 +128,14 @@ void print_footer() {
   end_page();
 }
 
-// The aging of the customer: 1 when a statement is due, else 0.
-int age_statement_customer(int32_t customer) {
-  for (double& bucket : amounts.buckets) bucket = 0;
+}  // namespace
+
+int statement_due(int32_t customer) {
+  amounts = StatementAmounts{};
+  int32_t first_item = 0, first_budget = 0;
+  get_field(2, CUSTOMER_FIRST_ITEM, &first_item, sizeof first_item, files.customers);
+  get_field(2, CUSTOMER_FIRST_BUDGET, &first_budget, sizeof first_budget, files.customers);
+  if (first_item == 0) return 0;
   int aged = age_customer(files.customers, files.detail, customer, run.date_field, receive_item, &amounts.deposits);
   // A customer whose items cannot all be read would get a wrong statement.
   if (aged != ST_OK) {
@@ -138,22 +143,17 @@ int age_statement_customer(int32_t customer) {
     return 0;
   }
   if (!option_on(OPTION_ZERO_BALANCES) && amounts.total_due == 0) return 0;
-  return !run.overdue_filter || amounts.overdue > 0;
+  if (run.overdue_filter && !(amounts.overdue > 0)) return 0;
+  add_budget(first_budget);
+  return 1;
 }
 
-}  // namespace
-
-int print_statement(int32_t customer) {
-  amounts = StatementAmounts{};
-  run.pages.page_number = 0;
-  int32_t first_item = 0, first_budget = 0;
+void print_statement() {
+  int32_t first_item = 0;
   get_field(2, CUSTOMER_FIRST_ITEM, &first_item, sizeof first_item, files.customers);
-  get_field(2, CUSTOMER_FIRST_BUDGET, &first_budget, sizeof first_budget, files.customers);
-  if (first_item == 0 || !age_statement_customer(customer)) return 0;
-  add_budget(first_budget);
+  run.pages.page_number = 0;
   run.footer_height = footer_height();
   page_step(0);
   print_item_lines(first_item);
   print_footer();
-  return 1;
 }

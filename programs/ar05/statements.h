@@ -109,10 +109,15 @@ int option_on(StatementOption option);
 // escaped from the device question.
 int run_statements();
 
-// The statement of the customer whose record is current in the customer
-// file, from its first page to the end of its last page. 1 when it was
-// printed, 0 when the customer gets none.
-int print_statement(int32_t customer);
+// The customer whose record is current in the customer file (record
+// customer) aged, with its budget: 1 when it gets a statement, 0 when not
+// (no items, a balance of 0, no money overdue, or items that cannot all be
+// aged, counted as left out).
+int statement_due(int32_t customer);
+
+// The statement of the customer statement_due took, one document from its
+// first page to the end of its last page.
+void print_statement();
 
 // The page step before an item line (section), or with none (0): the first
 // page's heading; the line when it leaves room for the footer; otherwise

@@ -97,7 +97,9 @@ void bind_report_items() {
 // given its statement. Always 0: the walk goes on.
 int visit_customer(int32_t customer) {
   if (read_record(2, &customer, files.customers, MODE_READ_WAIT) != ST_OK) return 0;
-  if (within_ranges(selection.ranges, files.customers)) run.printed += print_statement(customer);
+  if (!within_ranges(selection.ranges, files.customers) || !statement_due(customer)) return 0;
+  print_statement();
+  ++run.printed;
   return 0;
 }
 
