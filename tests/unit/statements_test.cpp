@@ -533,7 +533,9 @@ TEST_F(Statements, ServiceChargeTermsOutsideTheirRangeAreEnteredAgainAndKeptAfte
   screen.type("2\r");
   for (int field = 2; field <= 14; ++field) screen.type("\r");
   // The terms from the control record are shown: 1.50 and 2.00.
-  EXPECT_TRUE(screen.wait_for_row(16, "1.50 %  minimum     2.00")) << screen.screen_text();
+  // (The rate may show as the text being edited.)
+  EXPECT_TRUE(screen.wait_for_row(16, "minimum     2.00")) << screen.screen_text();
+  EXPECT_NE(screen.row_text(16).find("1.50"), std::string::npos) << screen.screen_text();
   struct Bad {
     const char* rate;
     const char* minimum;
@@ -572,7 +574,8 @@ TEST_F(Statements, ServiceChargeTermsOutsideTheirRangeAreEnteredAgainAndKeptAfte
   // The next Print starts from the terms kept.
   screen.type("P\r1\r");
   for (int field = 1; field <= 14; ++field) screen.type("\r");
-  EXPECT_TRUE(screen.wait_for_row(16, "2.00 %  minimum     1.00")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(16, "minimum     1.00")) << screen.screen_text();
+  EXPECT_NE(screen.row_text(16).find("2.00"), std::string::npos) << screen.screen_text();
   // Up at the first field of each step goes back to the one before, and
   // from the layout number to the menu.
   for (int field = 1; field <= 16; ++field) screen.press(PtyKey::Up);
