@@ -3,8 +3,8 @@
 // program 29 on a pseudo-terminal with the default options (a line per
 // item) in the order of customer numbers. The companies are the shared
 // generated ones (made once, not timed); the time is taken
-// from the file name's Enter to the menu shown again, and reported as
-// seconds per 1,000 customers.
+// from the file name's Enter to the menu shown again; the median of three
+// samples is reported as seconds per 1,000 customers.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -29,39 +29,12 @@ double print_schedule(const std::string& directory, int run) {
   for (int field = 2; field <= 11; ++field) screen.type("\r");
   screen.type(std::string(BENCH_AGE_DATE) + "\r\r");
   for (int option = 1; option <= 8; ++option) screen.type("\r");
-  return print_to_file(screen, directory + "SCHEDULE" + std::to_string(run) + ".TXT", MENU);
+  return print_to_file(screen, directory, "SCHEDULE" + std::to_string(run) + ".TXT", MENU);
 }
 
-void BM_aged_schedule_to_file(benchmark::State& state) {
-  long customers = state.range(0);
-  const std::string& company = generated_company(customers);
-  if (company.empty()) {
-    state.SkipWithError("the company could not be generated");
-    return;
-  }
-  double total = 0;
-  int runs = 0;
-  for (auto _ : state) {
-    double seconds = print_schedule(company, runs);
-    if (seconds < 0) {
-      state.SkipWithError("the schedule did not finish");
-      return;
-    }
-    state.SetIterationTime(seconds);
-    total += seconds;
-    ++runs;
-  }
-  state.counters["customers"] = static_cast<double>(customers);
-  state.counters["s_per_1000_customers"] = total / runs / (static_cast<double>(customers) / 1000);
-}
+void BM_aged_schedule_to_file(benchmark::State& state) { run_report_benchmark(state, print_schedule); }
 
-BENCHMARK(BM_aged_schedule_to_file)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_aged_schedule_to_file)->Apply(company_sizes);
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -79,15 +80,50 @@ bool start_in_company(PtyScreen& screen, const std::string& company, const std::
          screen.wait_for_row(22, menu);
 }
 
-double print_to_file(PtyScreen& screen, const std::string& file, const std::string& menu, bool keep) {
-  if (!screen.wait_for_text("Select- Screen,Printer")) return -1;
-  screen.type("F\r");
-  if (!screen.wait_for_text("File Name")) return -1;
-  screen.type(file);
+double print_to_file(PtyScreen& screen, const std::string& company, const std::string& name,
+                     const std::string& menu, bool keep) {
+  std::string file = company + name;
+  std::filesystem::remove(file);  // left by a run that was stopped, it would be asked about
+  if (!screen.wait_for_text("Select- Screen,Printer") || (screen.type("F\r"), !screen.wait_for_text("File Name"))) {
+    std::fprintf(stderr, "no output-device question:\n%s\n", screen.screen_text().c_str());
+    return -1;
+  }
+  screen.type(name);
   auto start = std::chrono::steady_clock::now();
   screen.type("\r");
   bool done = screen.wait_for_row(22, menu, RUN_TIMEOUT_MS);
   auto end = std::chrono::steady_clock::now();
   if (!keep) std::filesystem::remove(file);
+  if (!done) std::fprintf(stderr, "the menu did not come back:\n%s\n", screen.screen_text().c_str());
   return done ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
+void run_report_benchmark(benchmark::State& state, ReportSample sample, int samples) {
+  long customers = state.range(0);
+  const std::string& company = generated_company(customers);
+  if (company.empty()) {
+    state.SkipWithError("the company could not be generated");
+    return;
+  }
+  std::vector<double> seconds;
+  for (auto _ : state) {
+    for (int k = 0; k < samples; ++k) {
+      double s = sample(company, k);
+      if (s < 0) {
+        state.SkipWithError("the report did not finish");
+        return;
+      }
+      seconds.push_back(s);
+    }
+    std::sort(seconds.begin(), seconds.end());
+    state.SetIterationTime(seconds[seconds.size() / 2]);
+  }
+  double median = seconds[seconds.size() / 2];
+  state.counters["customers"] = static_cast<double>(customers);
+  state.counters["median_s"] = median;
+  state.counters["s_per_1000_customers"] = median / (static_cast<double>(customers) / 1000);
+}
+
+void company_sizes(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 }

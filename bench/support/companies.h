@@ -9,9 +9,12 @@
 // copy.
 //
 // And the steps every report benchmark takes: start an executable with a
-// program request in a company on a pseudo-terminal, and print a report to
-// a file from the output-device question, timed.
+// program request in a company on a pseudo-terminal, print a report to a
+// file from the output-device question, timed, and report the median of
+// several samples per company size.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <string>
 
@@ -27,8 +30,23 @@ const std::string& generated_company(long customers);
 bool start_in_company(PtyScreen& screen, const std::string& company, const std::string& executable,
                       const std::string& request, const std::string& menu);
 
-// At the output-device question: "F", the file name, Enter, then waits for
-// the menu again. The seconds from that Enter to the menu, or -1 when the
-// menu did not come back; the file is removed afterwards unless keep.
-double print_to_file(PtyScreen& screen, const std::string& file, const std::string& menu,
-                     bool keep = false);
+// At the output-device question: "F", the file name (a short name: the
+// program runs in the company's directory), Enter, then waits for the menu
+// again. The seconds from that Enter to the menu, or -1 when the menu did
+// not come back; the file is removed afterwards unless keep.
+double print_to_file(PtyScreen& screen, const std::string& company, const std::string& name,
+                     const std::string& menu, bool keep = false);
+
+// One sample of a report benchmark: the seconds of one run in the company,
+// or a negative value when it failed. k numbers the samples from 0.
+using ReportSample = double (*)(const std::string& company, int k);
+
+// The benchmark of a report over the company of state.range(0) customers:
+// samples runs, the median as the iteration's time, and the counters
+// customers, median_s and s_per_1000_customers.
+void run_report_benchmark(benchmark::State& state, ReportSample sample, int samples = 3);
+
+// The company sizes every report benchmark runs over (1,000, 10,000 and
+// 100,000 customers), one iteration each, in seconds of manual time:
+// BENCHMARK(f)->Apply(company_sizes).
+void company_sizes(benchmark::internal::Benchmark* benchmark);
