@@ -10,9 +10,10 @@
 #include <cstring>
 
 #include "runtime/core/context.h"
+#include "runtime/core/file_names.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/btree.h"
@@ -39,10 +40,11 @@ void dictionary_file(char* file) {
               static_cast<const char*>(company_code));
 }
 
-int report_dictionary(int status) {
+// Shows status with the file name that name_of writes; returns status.
+int report_named(int status, void (*name_of)(char*)) {
   char file[16];
-  dictionary_file(file);
-  show_message(SITE, status, file);
+  name_of(file);
+  hooks.show_message(SITE, status, file);
   return status;
 }
 
@@ -50,13 +52,6 @@ int report_dictionary(int status) {
 void own_work_file(char* file) {
   format_text(file, "%s%02dWK.DAT", static_cast<const char*>(application_code),
               sys_request(SYS_STATION));
-}
-
-int report_work_file(int status) {
-  char file[16];
-  own_work_file(file);
-  show_message(SITE, status, file);
-  return status;
 }
 
 // The full name of the company dictionary.
@@ -72,7 +67,7 @@ void dictionary_path(char* name) {
 int work_path_number(char* name) {
   int16_t handle = -1;
   int status = sys_request(SYS_OPEN, static_cast<char*>(name), 0, &handle);
-  if (status != ST_OK) return -report_dictionary(status);
+  if (status != ST_OK) return -report_named(status, dictionary_file);
   FileHeader header;
   status = read_header(&header, handle);
   uint8_t record[DICTIONARY_RECORD_SIZE] = {};
@@ -80,7 +75,7 @@ int work_path_number(char* name) {
     status = sys_request(SYS_READ, static_cast<void*>(record),
                          static_cast<long>(header.highest_used), DICTIONARY_RECORD_SIZE,
                          static_cast<int>(handle));
-    if (status != ST_OK) report_dictionary(status);
+    if (status != ST_OK) report_named(status, dictionary_file);
   }
   sys_request(SYS_CLOSE, static_cast<int>(handle));
   return status != ST_OK ? -status : record[DEF_PATH_NUMBER];
@@ -117,10 +112,10 @@ int create_work_file(const void* record0, int length, int16_t* handle) {
   status = sys_request(SYS_CREATE, static_cast<char*>(name), 1, handle);
   if (status != ST_OK) {
     delete_work_file();
-    return report_work_file(status);
+    return report_named(status, own_work_file);
   }
   status = sys_request(SYS_WRITE, record0, 0L, length, static_cast<int>(*handle));
-  if (status != ST_OK) return report_work_file(status);
+  if (status != ST_OK) return report_named(status, own_work_file);
   return ST_OK;
 }
 
@@ -144,13 +139,6 @@ int work_index_name(char* name) {
 void own_work_index(char* file) {
   own_work_file(file);
   file[std::strlen(file) - std::strlen("K.DAT")] = 'I';
-}
-
-int report_work_index(int status) {
-  char file[16];
-  own_work_index(file);
-  show_message(SITE, status, file);
-  return status;
 }
 
 // Node 0, the header of an empty tree, then capacity free nodes.
@@ -186,7 +174,7 @@ int create_work_index(int entry_length, int node_size, int32_t capacity, int16_t
   if (*handle >= 0) sys_request(SYS_CLOSE, static_cast<int>(*handle));
   *handle = -1;
   delete_work_index();
-  return report_work_index(status);
+  return report_named(status, own_work_index);
 }
 
 int delete_work_file() { return delete_named(work_file_name); }

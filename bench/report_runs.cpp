@@ -1,9 +1,8 @@
-// Generated companies and report steps for the benchmarks (see companies.h).
-#include "bench/support/companies.h"
+// Reports timed over generated companies (see report_runs.h).
+#include "bench/report_runs.h"
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -36,7 +35,7 @@ std::string generator_stamp() {
          std::to_string(s.st_mtim.tv_nsec);
 }
 
-std::string read_text(const std::string& path) {
+std::string first_line(const std::string& path) {
   std::ifstream in(path);
   std::string text;
   std::getline(in, text);
@@ -46,7 +45,7 @@ std::string read_text(const std::string& path) {
 bool make_company(const std::string& directory, long customers) {
   std::string stamp_file = directory + "GENERATED";
   std::string stamp = generator_stamp() + " " + std::to_string(customers);
-  if (read_text(stamp_file) == stamp)
+  if (first_line(stamp_file) == stamp)
     return run_tool(AR_BIN_DIR "/arinstall", {"build", AR_SOURCE_DIR "/install", directory});
   std::filesystem::remove_all(directory);
   std::filesystem::create_directories(directory);
@@ -65,65 +64,67 @@ const std::string& generated_company(long customers) {
   auto found = made.find(customers);
   if (found != made.end()) return found->second;
   std::string directory = AR_BENCH_COMPANIES "/" + std::to_string(customers) + "/";
-  std::fprintf(stderr, "company of %ld customers in %s\n", customers, directory.c_str());
   if (!make_company(directory, customers)) return none;
   made[customers] = directory;
   return made[customers];
 }
 
-bool start_in_company(PtyScreen& screen, const std::string& company, const std::string& executable,
-                      const std::string& request, const std::string& menu) {
-  return screen.start({AR_BIN_DIR "/" + executable, request},
-                      {"AUSER=" + company + "AUSER/", "AFILES=" + company + "AFILES/",
-                       "APROGS=" + company + "APROGS/", "TERMNO=3"},
-                      company) &&
-         screen.wait_for_row(22, menu);
-}
-
-double print_to_file(PtyScreen& screen, const std::string& company, const std::string& name,
-                     const std::string& menu, bool keep) {
-  std::string file = company + name;
-  std::filesystem::remove(file);  // left by a run that was stopped, it would be asked about
-  if (!screen.wait_for_text("Select- Screen,Printer") || (screen.type("F\r"), !screen.wait_for_text("File Name"))) {
-    std::fprintf(stderr, "no output-device question:\n%s\n", screen.screen_text().c_str());
+double time_report_to_file(const std::string& directory, const ReportRun& report, int number) {
+  PtyScreen screen;
+  if (!screen.start({AR_BIN_DIR "/" + std::string(report.executable), report.request},
+                    {"AUSER=" + directory + "AUSER/", "AFILES=" + directory + "AFILES/",
+                     "APROGS=" + directory + "APROGS/", "TERMNO=3"},
+                    directory) ||
+      !screen.wait_for_row(22, report.menu))
     return -1;
-  }
-  screen.type(name);
+  report.choose(screen);
+  // A short name: the program runs in the company's directory, and a file
+  // left by a run that was stopped would be asked about.
+  std::string name = "REPORT" + std::to_string(number) + ".TXT";
+  std::filesystem::remove(directory + name);
+  bool done = screen.wait_for_text("Select- Screen,Printer");
+  if (done) screen.type("F\r");
+  done = done && screen.wait_for_text("File Name");
+  if (done) screen.type(name);
   auto start = std::chrono::steady_clock::now();
-  screen.type("\r");
-  bool done = screen.wait_for_row(22, menu, RUN_TIMEOUT_MS);
+  if (done) screen.type("\r");
+  done = done && screen.wait_for_row(22, report.menu, RUN_TIMEOUT_MS);
   auto end = std::chrono::steady_clock::now();
-  if (!keep) std::filesystem::remove(file);
-  if (!done) std::fprintf(stderr, "the menu did not come back:\n%s\n", screen.screen_text().c_str());
+  std::filesystem::remove(directory + name);
+  if (!done) std::fprintf(stderr, "the report did not come back to its menu:\n%s\n", screen.screen_text().c_str());
   return done ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
-void run_report_benchmark(benchmark::State& state, ReportSample sample, int samples) {
+void run_report_benchmark(benchmark::State& state, const ReportRun& report) {
   long customers = state.range(0);
   const std::string& company = generated_company(customers);
   if (company.empty()) {
     state.SkipWithError("the company could not be generated");
     return;
   }
-  std::vector<double> seconds;
+  double total = 0;
+  int runs = 0;
   for (auto _ : state) {
-    for (int k = 0; k < samples; ++k) {
-      double s = sample(company, k);
-      if (s < 0) {
-        state.SkipWithError("the report did not finish");
-        return;
-      }
-      seconds.push_back(s);
+    double seconds = time_report_to_file(company, report, runs);
+    if (seconds < 0) {
+      state.SkipWithError("the report did not finish");
+      return;
     }
-    std::sort(seconds.begin(), seconds.end());
-    state.SetIterationTime(seconds[seconds.size() / 2]);
+    state.SetIterationTime(seconds);
+    total += seconds;
+    ++runs;
   }
-  double median = seconds[seconds.size() / 2];
   state.counters["customers"] = static_cast<double>(customers);
-  state.counters["median_s"] = median;
-  state.counters["s_per_1000_customers"] = median / (static_cast<double>(customers) / 1000);
+  state.counters["s_per_1000_customers"] = total / runs / (static_cast<double>(customers) / 1000);
 }
 
 void company_sizes(benchmark::internal::Benchmark* benchmark) {
-  benchmark->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+  benchmark->Arg(1000)
+      ->Arg(10000)
+      ->Arg(100000)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kSecond);
 }
