@@ -12,6 +12,8 @@
 
 #include "tests/support/process.h"
 
+const char GENERATED_AS_OF[] = "06.30.25";
+
 namespace {
 
 constexpr int RUN_TIMEOUT_MS = 60 * 60 * 1000;
@@ -56,17 +58,28 @@ bool make_company(const std::string& directory, long customers) {
   return true;
 }
 
+// Layout 1, sort order 1, the ranges as they are, the age date, the
+// default date kind and options.
+void choose_schedule(PtyScreen& screen) {
+  screen.type("P\r");
+  screen.wait_for_text("Layout number:");
+  screen.type("1\r1\r");
+  for (int field = 2; field <= 11; ++field) screen.type("\r");
+  screen.type(std::string(GENERATED_AS_OF) + "\r\r");
+  for (int option = 1; option <= 8; ++option) screen.type("\r");
+}
+
 }  // namespace
 
-const std::string& generated_company(long customers) {
+const ReportRun AGED_SCHEDULE_RUN = {"VNAR2902.OVR", "Select- Quit,Print:", choose_schedule};
+
+std::string generated_company(long customers) {
   static std::map<long, std::string> made;
-  static const std::string none;
   auto found = made.find(customers);
   if (found != made.end()) return found->second;
   std::string directory = AR_BENCH_COMPANIES "/" + std::to_string(customers) + "/";
-  if (!make_company(directory, customers)) return none;
-  made[customers] = directory;
-  return made[customers];
+  if (!make_company(directory, customers)) return "";
+  return made[customers] = directory;
 }
 
 double time_report_to_file(const std::string& directory, const ReportRun& report, int number) {
@@ -97,7 +110,7 @@ double time_report_to_file(const std::string& directory, const ReportRun& report
 
 void run_report_benchmark(benchmark::State& state, const ReportRun& report) {
   long customers = state.range(0);
-  const std::string& company = generated_company(customers);
+  std::string company = generated_company(customers);
   if (company.empty()) {
     state.SkipWithError("the company could not be generated");
     return;
