@@ -4,6 +4,7 @@
 #include "runtime/core/hooks.h"
 #include "runtime/core/messages.h"
 #include "runtime/report/print.h"
+#include "runtime/screen/calculator.h"
 
 void install_hooks() {
   hooks.show_message = show_message;
@@ -11,4 +12,5 @@ void install_hooks() {
   hooks.switch_program = switch_program;
   hooks.end_program = end_program;
   hooks.reset_report_state = reset_report_state;
+  hooks.run_calculator = run_calculator;
 }

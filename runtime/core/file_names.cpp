@@ -10,8 +10,9 @@
 
 void directory_file_name(char* name, const char* variable, const char* file) {
   const char* directory = std::getenv(variable);
-  // The precisions keep the name within FILE_NAME_SIZE bytes.
-  format_text(name, "%.100s%.26s", directory ? directory : "", file);
+  // The precisions keep the name within FILE_NAME_SIZE bytes; the
+  // environment check has refused a longer directory.
+  format_text(name, "%.*s%.26s", DIRECTORY_PREFIX_LIMIT, directory ? directory : "", file);
 }
 
 int read_last_record_number(int handle, int32_t* last) {

@@ -23,8 +23,10 @@ int plain_show_help(int, int, int, int) { return -1; }
 
 void plain_reset_report_state() {}
 
-constexpr LayerHooks PLAIN_HOOKS = {plain_show_message, plain_show_help, plain_switch_program,
-                                    plain_end_program, plain_reset_report_state};
+void plain_run_calculator(char*, int) {}
+
+constexpr LayerHooks PLAIN_HOOKS = {plain_show_message, plain_show_help,         plain_switch_program,
+                                    plain_end_program,  plain_reset_report_state, plain_run_calculator};
 
 }  // namespace
 

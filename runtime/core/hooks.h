@@ -1,12 +1,12 @@
 // The services of higher layers as the lower ones see them. The data files
 // and the menus report a status where they find it, menus, the exit prompt
 // and the print pause leave for another program, program start resets the
-// report output; yet every layer links only the layers below it. So these
-// calls go through routines that the higher layer installs when the
-// executable starts (install_hooks, dispatcher.h), as the screen installs
-// the console's (console.h). Until then a status is written plainly to the
-// console, no help exists, leaving for another program ends the process and
-// there is no report output to reset.
+// report output, line input opens the calculator; yet every layer links
+// only the layers below it. So these calls go through routines that the
+// higher layer installs when the executable starts (install_hooks,
+// dispatcher.h), as the screen installs the console's (console.h). Until then a status is written plainly to the
+// console, no help exists, leaving for another program ends the process,
+// there is no report output to reset and no calculator.
 #pragma once
 
 struct LayerHooks {
@@ -18,6 +18,8 @@ struct LayerHooks {
   void (*end_program)() __attribute__((noreturn));
   // Report output (reset_report_state in print.h), at every program start.
   void (*reset_report_state)();
+  // The calculator of Ctrl-C in line input (run_calculator in calculator.h).
+  void (*run_calculator)(char* result, int width);
 };
 
 extern LayerHooks hooks;

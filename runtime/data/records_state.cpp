@@ -1,6 +1,7 @@
 // Record states, record locks, the header lock and the pieces every record
 // mode shares.
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <thread>
 
@@ -24,6 +25,29 @@ int record_in_use(int32_t record, int handle) {
   const FileSlot* slot = file_slot(handle);
   if (!slot) return ST_BAD_HANDLE;
   return record_state(handle, record, slot->record_length);
+}
+
+int32_t last_record_in_file(int handle) {
+  const FileSlot* slot = file_slot(handle);
+  if (!slot) return 0;
+  auto held = [&](int32_t record) {
+    return record_state(handle, record, slot->record_length) != ST_SHORT;
+  };
+  // Doubling finds a record beyond the end, halving the last one before it.
+  int32_t low = 0, high = 1;
+  while (held(high)) {
+    low = high;
+    if (high > INT32_MAX / 2) return high;
+    high *= 2;
+  }
+  while (high - low > 1) {
+    int32_t middle = low + (high - low) / 2;
+    if (held(middle))
+      low = middle;
+    else
+      high = middle;
+  }
+  return low;
 }
 
 int lock_record(int32_t record, int handle) {

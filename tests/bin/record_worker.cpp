@@ -25,8 +25,6 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int FIELD_NUMBER = 10, FIELD_NAME = 11, FIELD_AMOUNT = 12;

@@ -16,8 +16,6 @@
 #include "runtime/data/records.h"
 #include "tests/support/module_session.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int STATION = 6;

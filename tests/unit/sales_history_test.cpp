@@ -30,8 +30,6 @@
 #include "tests/support/process.h"
 #include "tests/support/record_fixtures.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int STATION = 4;
