@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/support/pty_screen.h"
+#include "tests/support/report_text.h"
 #include "tests/support/temp_dir.h"
 
 class DeliveredCompany : public testing::Test {
@@ -64,8 +65,3 @@ class ModuleSession {
   PtyScreen screen_;
   bool started_ = false;
 };
-
-// A report file's lines without "\r\n".
-std::vector<std::string> report_file_lines(const std::string& path);
-// The text without blanks around it.
-std::string trimmed(const std::string& text);
