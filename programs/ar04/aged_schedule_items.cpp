@@ -4,11 +4,11 @@
 // item line and the item's lines with their class texts.
 #include "programs/ar04/aged_schedule.h"
 #include "programs/common/aging_amounts.h"
-#include "programs/common/ar_codes.h"
 #include "programs/common/ar_code_texts.h"
+#include "programs/common/ar_codes.h"
 #include "programs/common/chain_walk.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/format.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/fields.h"
 #include "runtime/forms/values.h"
 
@@ -32,13 +32,13 @@ double rounded(double value) {
 
 double detail_amount(int field) {
   double value = 0;
-  copy_field(2, field, files.detail, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, files.detail);
   return value;
 }
 
 void negate(int field, int handle) {
   double value = 0;
-  copy_field(2, field, handle, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, handle);
   value = rounded(-value);
   put_field(2, field, &value, handle);
 }
@@ -58,14 +58,14 @@ void set_class_text(int line_class, int code) {
 // Section 13 when the item's lines do not add up to its open amount.
 void check_balance() {
   int32_t first = 0;
-  copy_field(2, ITEM_FIRST_LINE, files.detail, &first, sizeof first);
+  get_field(2, ITEM_FIRST_LINE, &first, sizeof first, files.detail);
   ChainWalk walk;
   start_chain(&walk, files.lines, LINE_NEXT, first);
   double sum = 0;
   int32_t line = 0;
   while (next_in_chain(&walk, &line)) {
     double amount = 0;
-    copy_field(2, LINE_AMOUNT, files.lines, &amount, sizeof amount);
+    get_field(2, LINE_AMOUNT, &amount, sizeof amount, files.lines);
     sum = amount_sum(sum, amount);
   }
   if (sum != rounded(detail_amount(ITEM_OPEN_AMOUNT))) print_checked(OUT_OF_BALANCE_SECTION);
@@ -74,14 +74,14 @@ void check_balance() {
 void print_lines(int negated) {
   print_checked(LINES_HEADING_SECTION);
   int32_t first = 0;
-  copy_field(2, ITEM_FIRST_LINE, files.detail, &first, sizeof first);
+  get_field(2, ITEM_FIRST_LINE, &first, sizeof first, files.detail);
   ChainWalk walk;
   start_chain(&walk, files.lines, LINE_NEXT, first);
   int32_t line = 0;
   while (next_in_chain(&walk, &line)) {
     uint8_t line_class = 0, code = 0;
-    copy_field(2, LINE_CLASS, files.lines, &line_class, 1);
-    copy_field(2, LINE_CODE, files.lines, &code, 1);
+    get_field(2, LINE_CLASS, &line_class, 1, files.lines);
+    get_field(2, LINE_CODE, &code, 1, files.lines);
     if (negated) {
       negate(LINE_COST, files.lines);
       negate(LINE_AMOUNT, files.lines);
@@ -99,9 +99,9 @@ void print_lines(int negated) {
 void schedule_item() {
   uint8_t type = 0, code = 0;
   int32_t date = 0;
-  copy_field(2, ITEM_TYPE, files.detail, &type, 1);
-  copy_field(2, ITEM_CODE, files.detail, &code, 1);
-  copy_field(2, run.date_field, files.detail, &date, sizeof date);
+  get_field(2, ITEM_TYPE, &type, 1, files.detail);
+  get_field(2, ITEM_CODE, &code, 1, files.detail);
+  get_field(2, run.date_field, &date, sizeof date, files.detail);
   format_text(run.type_text, "%s", transaction_type_text(type));
   run.item_date = date;
   check_balance();

@@ -37,9 +37,11 @@ FieldDef* find_field(int record_type, int field_number, int handle) {
   return nullptr;
 }
 
-int get_field(int record_type, int field_number, void* destination, int handle) {
+int get_field(int record_type, int field_number, void* destination, size_t size, int handle) {
   FieldDef* f = accessible_field(record_type, field_number, handle, SITE_GET);
   if (!f) return ST_FIELD_UNDEFINED;
+  if (program_size(f->type, f->length) > size)
+    return show_message(SITE_GET, ST_FIELD_TOO_LONG, data_file_name(handle));
   stored_to_program(f->type, f->length, f->data, destination);
   return ST_OK;
 }

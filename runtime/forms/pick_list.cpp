@@ -170,7 +170,7 @@ int read_highest(PickList* list) {
   if (read_record(1, &control, list->data_handle, MODE_READ_WAIT) != ST_OK) return RC_BACK;
   const FieldDef* field = find_field(1, CONTROL_HIGHEST_FIELD, list->data_handle);
   if (!field || (field->type != 'L' && field->type != 'J')) return RC_BACK;
-  return get_field(1, CONTROL_HIGHEST_FIELD, &list->highest, list->data_handle);
+  return get_field(1, CONTROL_HIGHEST_FIELD, &list->highest, sizeof list->highest, list->data_handle);
 }
 
 int take_line(const PickList* list, char* text) {

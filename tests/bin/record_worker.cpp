@@ -47,7 +47,7 @@ void fail(const char* what, long record, int status) {
 
 std::string field_text(int field) {
   char text[16] = {};
-  get_field(2, field, text, data);
+  get_field(2, field, text, sizeof text, data);
   std::string s = text;
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;

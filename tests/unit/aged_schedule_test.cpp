@@ -370,7 +370,7 @@ class AgedSchedule : public Installation {
       int32_t r = record;
       EXPECT_EQ(read_record(2, &r, customers, MODE_READ_WAIT), 0);
       double value = 0;
-      get_field(2, CUSTOMER_AGED_BALANCE, &value, customers);
+      get_field(2, CUSTOMER_AGED_BALANCE, &value, sizeof value, customers);
       balances[number] = value;
     }
     close_program_files(files);

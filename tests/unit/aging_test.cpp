@@ -229,8 +229,8 @@ TEST_F(Aging, CustomerAndLastItemStayCurrent) {
   EXPECT_EQ(age(customer), 0);
   int32_t first = 0;
   double amount = 0;
-  get_field(2, CUSTOMER_FIRST_ITEM, &first, customers);
-  get_field(2, ITEM_OPEN_AMOUNT, &amount, details);
+  get_field(2, CUSTOMER_FIRST_ITEM, &first, sizeof first, customers);
+  get_field(2, ITEM_OPEN_AMOUNT, &amount, sizeof amount, details);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(amount, 25);
 }

@@ -199,7 +199,7 @@ TEST_F(Dictionary, IndexFileHasFieldsButNoBuffer) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->data, nullptr);
   char text[8];
-  EXPECT_EQ(get_field(1, 10, text, h), 35);
+  EXPECT_EQ(get_field(1, 10, text, sizeof text, h), 35);
   EXPECT_TRUE(messages.shown(51, 35));
 }
 
@@ -217,7 +217,7 @@ TEST_F(Dictionary, SameFileTwiceGetsTwoHandlesAndBuffers) {
   put_field(2, 13, &one, a);
   put_field(2, 13, &two, b);
   int32_t got = 0;
-  get_field(2, 13, &got, a);
+  get_field(2, 13, &got, sizeof got, a);
   EXPECT_EQ(got, 1);
 }
 
@@ -237,7 +237,7 @@ TEST_F(Dictionary, FixedPointRoundTrip) {
     ASSERT_EQ(put_field(2, 11, &c.put, h), 0);
     EXPECT_EQ(load_be32(buffer_of(h) + 6), c.stored);
     double got = 0;
-    ASSERT_EQ(get_field(2, 11, &got, h), 0);
+    ASSERT_EQ(get_field(2, 11, &got, sizeof got, h), 0);
     EXPECT_DOUBLE_EQ(got, c.got);
   }
 }
@@ -249,7 +249,7 @@ TEST_F(Dictionary, TextIsSpacePaddedAndComesBackTerminated) {
   EXPECT_EQ(std::memcmp(buffer_of(h), "AB    ", 6), 0);
   char text[8];
   std::memset(text, 'z', sizeof text);
-  ASSERT_EQ(get_field(2, 10, text, h), 0);
+  ASSERT_EQ(get_field(2, 10, text, sizeof text, h), 0);
   EXPECT_EQ(std::memcmp(text, "AB    ", 6), 0);
   EXPECT_EQ(text[6], '\0');
   EXPECT_EQ(text[7], 'z');
@@ -257,6 +257,40 @@ TEST_F(Dictionary, TextIsSpacePaddedAndComesBackTerminated) {
   ASSERT_EQ(put_field(2, 10, "ABCDEFGH", h), 0);
   EXPECT_EQ(std::memcmp(buffer_of(h), "ABCDEF", 6), 0);
   EXPECT_EQ(buffer_of(h)[6], 0);
+}
+
+// A variable smaller than the field's program form is refused with 38 and
+// nothing around it, nor the variable itself, is written; one of exactly the
+// program form's size takes the value.
+TEST_F(Dictionary, FieldLongerThanTheVariableIsRefused) {
+  install({customer_file()});
+  int16_t h = open_one(CUSTOMER);
+  ASSERT_EQ(put_field(2, 10, "ABCDEF", h), 0);
+  const uint8_t raw[] = {1, 2, 3};
+  ASSERT_EQ(put_field(2, 16, raw, h), 0);
+  struct Case {
+    int field;
+    size_t program_size;  // T6: 7, F/D: 8, I: 2, J/L: 4, raw 3: 3
+  };
+  const Case cases[] = {{10, 7}, {11, 8}, {12, 2}, {13, 4}, {14, 4}, {15, 8}, {16, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    struct Guarded {
+      uint8_t before[8];
+      uint8_t value[16];
+      uint8_t after[8];
+    } g;
+    std::memset(&g, 0xA5, sizeof g);
+    messages.clear();
+    EXPECT_EQ(get_field(2, c.field, g.value, c.program_size - 1, h), 38);
+    EXPECT_TRUE(messages.shown(51, 38));
+    for (uint8_t byte : g.before) EXPECT_EQ(byte, 0xA5);
+    for (uint8_t byte : g.value) EXPECT_EQ(byte, 0xA5);
+    for (uint8_t byte : g.after) EXPECT_EQ(byte, 0xA5);
+    EXPECT_EQ(get_field(2, c.field, g.value, c.program_size, h), 0);
+    for (size_t k = c.program_size; k < sizeof g.value; ++k) EXPECT_EQ(g.value[k], 0xA5);
+    for (uint8_t byte : g.after) EXPECT_EQ(byte, 0xA5);
+  }
 }
 
 TEST_F(Dictionary, IntegersAreStoredBigEndianAndDoublesInMachineOrder) {
@@ -283,10 +317,10 @@ TEST_F(Dictionary, IntegersAreStoredBigEndianAndDoublesInMachineOrder) {
   int16_t i_got = 0;
   int32_t j_got = 0, l_got = 0;
   double d_got = 0;
-  get_field(2, 12, &i_got, h);
-  get_field(2, 13, &j_got, h);
-  get_field(2, 14, &l_got, h);
-  get_field(2, 15, &d_got, h);
+  get_field(2, 12, &i_got, sizeof i_got, h);
+  get_field(2, 13, &j_got, sizeof j_got, h);
+  get_field(2, 14, &l_got, sizeof l_got, h);
+  get_field(2, 15, &d_got, sizeof d_got, h);
   EXPECT_EQ(i_got, 0x1234);
   EXPECT_EQ(j_got, 0x12345678);
   EXPECT_EQ(l_got, -2);
@@ -346,7 +380,7 @@ TEST_F(Dictionary, UndefinedFieldIsReportedAndNothingTouched) {
   int16_t h = open_one(CUSTOMER);
   fill_record_high(h);
   double value = 99;
-  EXPECT_EQ(get_field(2, 99, &value, h), 35);
+  EXPECT_EQ(get_field(2, 99, &value, sizeof value, h), 35);
   EXPECT_TRUE(messages.shown(51, 35));
   EXPECT_EQ(value, 99);
   messages.clear();
@@ -354,7 +388,7 @@ TEST_F(Dictionary, UndefinedFieldIsReportedAndNothingTouched) {
   EXPECT_TRUE(messages.shown(70, 35));
   for (int i = 0; i < CUSTOMER_LENGTH; ++i) EXPECT_EQ(buffer_of(h)[i], 0xFF);
   messages.clear();
-  EXPECT_EQ(get_field(2, 10, &value, -1), 35);
+  EXPECT_EQ(get_field(2, 10, &value, sizeof value, -1), 35);
 }
 
 TEST_F(Dictionary, BlankRecordClearsOneRecordType) {

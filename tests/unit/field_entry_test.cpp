@@ -269,13 +269,13 @@ TEST_F(FieldEntry, StoreFieldIntoTheDataRecord) {
   field_of(5, 0);
   EXPECT_EQ(store_field(5, text), 0);
   char name[CUSTOMER_NAME_LENGTH + 1];
-  get_field(2, CUSTOMER_NAME, name, files.data);
+  get_field(2, CUSTOMER_NAME, name, sizeof name, files.data);
   EXPECT_EQ(std::string(name), "ACME" + std::string(16, ' '));
   std::strcpy(text, "07.04.01");
   field_of(5, 1);
   EXPECT_EQ(store_field(5, text), 0);
   int32_t day = 0;
-  get_field(2, CUSTOMER_DATE, &day, files.data);
+  get_field(2, CUSTOMER_DATE, &day, sizeof day, files.data);
   EXPECT_EQ(day, date_to_days("07.04.01"));
   field_of(5, 2);  // file 9 is not open
   EXPECT_EQ(store_field(5, text), 12);

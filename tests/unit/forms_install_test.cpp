@@ -146,8 +146,8 @@ TEST_F(CompiledScreenOnTerminal, FilledInByTypingAndStored) {
     int32_t record = k;
     ASSERT_EQ(read_record(2, &record, files.data, MODE_READ), 0);
     char number[ENTRY_TEXT_SIZE] = "", name[ENTRY_TEXT_SIZE] = "";
-    get_field(2, CUSTOMER_NUMBER, number, files.data);
-    get_field(2, CUSTOMER_NAME, name, files.data);
+    get_field(2, CUSTOMER_NUMBER, number, sizeof number, files.data);
+    get_field(2, CUSTOMER_NAME, name, sizeof name, files.data);
     EXPECT_EQ(std::string(number), padded("K0" + std::to_string(k), CUSTOMER_NUMBER_LENGTH));
     EXPECT_EQ(std::string(name),
               padded(k == 1 ? "ACME" : "Name 0" + std::to_string(k), CUSTOMER_NAME_LENGTH));

@@ -134,7 +134,7 @@ class Company : public ::testing::Test {
 
 std::string text_field(int handle, int field, int record_type = 2) {
   char text[257] = {};
-  EXPECT_EQ(get_field(record_type, field, text, handle), 0) << "field " << field;
+  EXPECT_EQ(get_field(record_type, field, text, sizeof text, handle), 0) << "field " << field;
   std::string value = text;
   return value.substr(0, value.find_last_not_of(' ') + 1);
 }
@@ -142,7 +142,7 @@ std::string text_field(int handle, int field, int record_type = 2) {
 template <typename T>
 T number_field(int handle, int field, int record_type = 2) {
   T value{};
-  EXPECT_EQ(get_field(record_type, field, &value, handle), 0) << "field " << field;
+  EXPECT_EQ(get_field(record_type, field, &value, sizeof value, handle), 0) << "field " << field;
   return value;
 }
 

@@ -271,10 +271,10 @@ TEST_F(PickList, TheCurrentRecordIsAsBefore) {
   ListRun r = run(key_list(this), "", times(3, DOWN) + "\r");
   EXPECT_EQ(r.chosen, 4);
   char name[CUSTOMER_NAME_LENGTH + 1];
-  get_field(2, CUSTOMER_NAME, name, files.data);
+  get_field(2, CUSTOMER_NAME, name, sizeof name, files.data);
   EXPECT_EQ(std::string(name), "Changed" + std::string(13, ' '));
   char number[CUSTOMER_NUMBER_LENGTH + 1];
-  get_field(2, CUSTOMER_NUMBER, number, files.data);
+  get_field(2, CUSTOMER_NUMBER, number, sizeof number, files.data);
   EXPECT_STREQ(number, "K02   ");
   const FieldDef* field = find_field(2, CUSTOMER_NAME, files.data);
   EXPECT_EQ(field->change_flag, 'Y');

@@ -215,7 +215,7 @@ TEST_F(Records, ReadOfARecordAnotherStationHoldsWaitsOrGives6) {
   EXPECT_TRUE(released);
   release.join();
   char number[7];
-  get_field(2, FIELD_NUMBER, number, data);
+  get_field(2, FIELD_NUMBER, number, sizeof number, data);
   EXPECT_STREQ(number, "C00001");
   EXPECT_EQ(finish_process(holder).exit_status, 0);
 }
@@ -259,7 +259,7 @@ TEST_F(Records, RewriteMovesOnlyTheEntriesOfChangedKeys) {
   EXPECT_TRUE(entries(files->by_number).empty());
   int32_t stored = 0;
   ASSERT_EQ(read_record(2, &r, data, MODE_READ), ST_OK);
-  get_field(2, FIELD_AMOUNT, &stored, data);
+  get_field(2, FIELD_AMOUNT, &stored, sizeof stored, data);
   EXPECT_EQ(stored, 99);
 }
 
