@@ -233,6 +233,9 @@ void run_clear() {
     display_section(CLEAR_SECTION, 0);
     run_selection_steps({0, nullptr, clear_steps, 1, leave_clear, clear_selected});
   } else {
+    // The refused open has been shown; that nothing was cleared is a
+    // notice of its own.
+    message_shown = 0;
     show_message(SITE_CLEAR, MSG_FILES_IN_USE, "");
   }
   share_commission_files();

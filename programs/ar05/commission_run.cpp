@@ -288,11 +288,12 @@ void start_run(const CommissionSelection& selection) {
 
 void report_run_end(int status) {
   if (status != ST_OK) return;
-  if (run.documents == 0) show_message(SITE_RUN, MSG_NOTHING_SELECTED, "");
   if (run.passed_over > 0) {
     char count[16];
     format_text(count, "%ld", run.passed_over);
     show_message(SITE_RUN, MSG_PASSED_OVER, count);
+  } else if (run.documents == 0) {
+    show_message(SITE_RUN, MSG_NOTHING_SELECTED, "");
   }
 }
 

@@ -105,11 +105,16 @@ ReportProgram::ReportProgram(const TempDir& dir, const std::vector<std::string>&
 
 bool ReportProgram::at_menu(const std::string& prompt) { return started_ && screen_.wait_for_row(22, prompt); }
 
-std::vector<std::string> ReportProgram::to_file(const std::string& name, const std::string& prompt) {
+std::vector<std::string> ReportProgram::to_file(const std::string& name, const std::string& prompt,
+                                               const std::string& notice) {
   if (!screen_.wait_for_text(DEVICE_PROMPT)) return {};
   screen_.type("F\r");
   screen_.wait_for_text("File Name");
   screen_.type(dir_.file(name) + "\r");
+  if (!notice.empty()) {
+    if (!screen_.wait_for_text(notice)) return {};
+    screen_.type("\r");
+  }
   if (!at_menu(prompt)) return {};
   std::string upper = name;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

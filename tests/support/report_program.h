@@ -52,9 +52,11 @@ class ReportProgram {
   // Any command line (argv[0] relative to dir) with the settings given.
   ReportProgram(const TempDir& dir, const std::vector<std::string>& argv, const std::vector<std::string>& settings);
   bool at_menu(const std::string& prompt);
-  // At the device question: F, the file name (in dir); then the menu
-  // prompt again. The report's lines ("" for none written).
-  std::vector<std::string> to_file(const std::string& name, const std::string& prompt);
+  // At the device question: F, the file name (in dir); then, when a notice
+  // is given, that notice acknowledged; then the menu prompt again. The
+  // report's lines (none when the file or the prompt did not come).
+  std::vector<std::string> to_file(const std::string& name, const std::string& prompt,
+                                   const std::string& notice = "");
   // Quit with the recording chain launcher: the exit status, -1 when the
   // launcher was not asked for the module menu.
   int quit();
