@@ -605,4 +605,117 @@ TEST_F(Commissions, AClearRefusedBecauseAnotherStationHasTheFilesOpenDeletesNoth
   EXPECT_EQ(clearing.quit(), 0);
 }
 
+TEST_F(Commissions, TheExitPromptFromClearLeavesTheFilesShared) {
+  write_company();
+  ReportProgram program(dir, "VNAR3202.OVR", STATION);
+  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  program.screen().type("C\r");
+  ASSERT_TRUE(in_clear_ranges(program.screen())) << program.screen().screen_text();
+  EXPECT_FALSE(files_shared());
+  program.screen().type("\x1a");
+  ASSERT_TRUE(program.screen().wait_for_text("Module menu")) << program.screen().screen_text();
+  program.screen().type("M\r");
+  EXPECT_EQ(program.screen().wait_exit(), 0);
+  EXPECT_TRUE(files_shared());
+  EXPECT_EQ(stored_details(), written_except(0, -1));
+}
+
+// A company of the demo generator, reached from the module menu: the
+// totals of the report against those worked out from its records.
+class GeneratedCommissions : public testing::Test {
+ protected:
+  TempDir dir;
+  std::string previous_directory = std::filesystem::current_path().string();
+
+  void SetUp() override {
+    ASSERT_EQ(make_generated_company(dir, STATION, 40), "");
+    terminal_setup();
+    std::strcpy(application_code, "VNAR");
+    std::strcpy(company_code, "01");
+  }
+
+  void TearDown() override { std::filesystem::current_path(previous_directory); }
+
+  // Per salesperson its basis and the totals of its records, and the
+  // table by basis, from the salesperson file and the commission records.
+  void expected(std::map<int, Totals>* totals, std::map<std::string, Totals>* table) {
+    int16_t people = -1, commissions = -1;
+    FileListEntry files[] = {{-9, 0, 0, &people}, {-21, 0, 0, &commissions}, {0, 0, 0, nullptr}};
+    ASSERT_EQ(open_company_files("VNAR", "01", files), 0);
+    std::map<int, int> bases;
+    for (int32_t n = 1; n <= 99; ++n) {
+      int32_t r = n;
+      if (record_in_use(r, people) != 14 || read_record(2, &r, people, MODE_READ_WAIT) != 0) continue;
+      uint8_t basis = 0;
+      get_field(2, 100, &basis, sizeof basis, people);
+      bases[n] = basis;
+    }
+    const char* const names[] = {"Cash", "Sales", "Cost", "Profit"};
+    for (const char* name : names) (*table)[name] = {0, 0, 0};
+    int32_t control = 0, highest = 0;
+    ASSERT_EQ(read_record(1, &control, commissions, MODE_READ_WAIT), 0);
+    get_field(1, 3, &highest, sizeof highest, commissions);
+    for (int32_t record = 1; record <= highest; ++record) {
+      int32_t r = record;
+      if (record_in_use(r, commissions) != 14 || read_record(2, &r, commissions, MODE_READ_WAIT) != 0) continue;
+      int16_t salesperson = 0;
+      double sales = 0, cost = 0, rate = 0;
+      get_field(2, 39, &salesperson, sizeof salesperson, commissions);
+      get_field(2, 78, &sales, sizeof sales, commissions);
+      get_field(2, 84, &cost, sizeof cost, commissions);
+      get_field(2, 107, &rate, sizeof rate, commissions);
+      int basis = bases.at(salesperson);
+      int64_t base = basis == COST ? cents(cost) : basis == PROFIT ? cents(sales) - cents(cost) : cents(sales);
+      int64_t commission = std::llround(static_cast<double>(base) * rate / 100);
+      (*totals)[salesperson].base += base;
+      (*totals)[salesperson].commission += commission;
+      (*table)[names[basis]].base += base;
+      (*table)[names[basis]].commission += commission;
+    }
+    close_program_files(files);
+    for (auto& [salesperson, t] : *totals) t.rate = percent_hundredths(t.commission, t.base);
+    for (auto& [name, t] : *table) t.rate = percent_hundredths(t.commission, t.base, name == "Profit");
+  }
+};
+
+TEST_F(GeneratedCommissions, FromTheModuleMenuTheTotalsAreThoseOfTheCommissionRecords) {
+  std::map<int, Totals> totals;
+  std::map<std::string, Totals> table;
+  expected(&totals, &table);
+  ASSERT_GE(totals.size(), 4u);
+  ReportProgram menu(dir, {"APROGS/VNAR0402.EXE", "VNAR0002.OVR"}, installation_settings(STATION));
+  ASSERT_TRUE(menu.at_menu("Select- Quit,#:")) << menu.screen().screen_text();
+  menu.screen().type("P32\r");
+  ASSERT_TRUE(menu.screen().wait_for_row(0, "Ver.VNAR32:02.01")) << menu.screen().screen_text();
+  ASSERT_TRUE(menu.at_menu(MENU)) << menu.screen().screen_text();
+  for (const char* choice : {"R", "S"}) {
+    for (const char* detail : {"Y", "N"}) {
+      SCOPED_TRACE(std::string(choice) + ", detail lines " + detail);
+      Selection s;
+      s.detail_lines = detail;
+      Printed printed = print(menu, choice, s, std::string(choice) + detail + ".txt");
+      ASSERT_EQ(printed.totals.size(), totals.size());
+      int64_t line_sum = 0, total_sum = 0;
+      for (const Line& line : printed.lines) line_sum += line.commission;
+      for (const auto& [salesperson, t] : totals) {
+        SCOPED_TRACE("salesperson " + std::to_string(salesperson));
+        const Totals& p = printed.totals.at(salesperson);
+        EXPECT_EQ(p.base, t.base);
+        EXPECT_EQ(p.rate, t.rate);
+        EXPECT_EQ(p.commission, t.commission);
+        total_sum += t.commission;
+      }
+      EXPECT_EQ(line_sum, total_sum);
+      for (const auto& [name, t] : table) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(printed.table.at(name).base, t.base);
+        EXPECT_EQ(printed.table.at(name).rate, t.rate);
+        EXPECT_EQ(printed.table.at(name).commission, t.commission);
+      }
+    }
+  }
+  menu.screen().type("Q\r");
+  EXPECT_TRUE(menu.screen().wait_for_row(0, "A/R Module Menu")) << menu.screen().screen_text();
+}
+
 }  // namespace
