@@ -27,10 +27,6 @@
 #include "tests/support/message_capture.h"
 #include "tests/support/temp_dir.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int32_t UNAPPLIED = 73049;  // 12.31.99, the last day number

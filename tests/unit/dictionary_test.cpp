@@ -10,6 +10,7 @@
 #include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
@@ -20,7 +21,6 @@
 
 // This test executable plays VNAR0402 with one program, VNAR24, whose body
 // each test sets: so a failure that leaves the program can be watched.
-const char own_request_name[] = "VNAR0402.OVR";
 namespace {
 std::function<void()> program_body;
 }
@@ -452,40 +452,64 @@ TEST_F(Dictionary, ThirtyDescriptorsCountAsTwentyThree) {
   EXPECT_EQ(count, 23);
 }
 
-TEST_F(Dictionary, DescriptorsBeyondTheTotalAreNotStored) {
+// A definition whose counts and offsets do not add up is damaged: nothing
+// is built from it (no field can lie outside the record buffer or the
+// saved-copy area), the program is told so and leaves for the menu, or,
+// for a negative file number, gets -1 back. A total above the descriptors
+// (room to spare) is no damage.
+struct DamagedDefinition {
+  const char* name;
+  void (*damage)(std::vector<Bytes>& records);  // file definition, field records
+};
+
+const DamagedDefinition damaged_definitions[] = {
+    {"an 'I' field of 4 bytes", [](std::vector<Bytes>& r) { r[1][4 + 6 * 2 + 4] = 4; }},
+    {"a 'D' field of 3 bytes", [](std::vector<Bytes>& r) { r[1][4 + 6 * 5 + 4] = 3; }},
+    {"a text of no bytes", [](std::vector<Bytes>& r) { r[1][4 + 4] = 0; }},
+    {"a field past the record", [](std::vector<Bytes>& r) { r[1][4 + 6 * 7 + 4] = 200; }},
+    {"a record shorter than its fields", [](std::vector<Bytes>& r) { put16(r[0], 2, 30); }},
+    {"a record shorter than the header", [](std::vector<Bytes>& r) { put16(r[0], 2, 12); }},
+    {"a saved-copy area too small", [](std::vector<Bytes>& r) { put16(r[0], 24, 8); }},
+    {"a total below the descriptors", [](std::vector<Bytes>& r) { put16(r[0], 20, 3); }},
+    {"record type 0", [](std::vector<Bytes>& r) { r[2][1] = 0; }},
+};
+
+TEST_F(Dictionary, DamagedDefinitionsAreRefused) {
+  for (const DamagedDefinition& c : damaged_definitions) {
+    SCOPED_TRACE(c.name);
+    // customer_file(): its definition, then the layouts of record types 2 and 1.
+    FileSpec f = customer_file();
+    std::swap(f.layouts[0], f.layouts[1]);
+    std::vector<Bytes> records = dictionary_records({f}, 1);
+    c.damage(records);
+    write_record_file(dictionary_path(dir.path, APP, COMPANY), RecordFile{148, records, {}});
+    write_data_file(dir.path, APP, COMPANY, CUSTOMER, CUSTOMER_LENGTH, 1);
+    messages.clear();
+    int16_t h = 0;
+    FileListEntry returning[] = {{-CUSTOMER, 0, 0, &h}, {0, 0, 0, nullptr}};
+    EXPECT_EQ(open_company_files(APP, COMPANY, returning), -1);
+    EXPECT_EQ(h, -1);
+    EXPECT_TRUE(messages.shown(102, ST_DICTIONARY_DAMAGED)) << messages.output();
+    messages.clear();
+    FileListEntry leaving[] = {{CUSTOMER, 0, 0, &h}, {0, 0, 0, nullptr}};
+    EXPECT_FALSE(runs_to_end([&] { open_company_files(APP, COMPANY, leaving); }));
+    EXPECT_STREQ(request_buffer, "TSAR0002.OVR");
+    EXPECT_TRUE(messages.shown(102, ST_DICTIONARY_DAMAGED)) << messages.output();
+  }
+}
+
+TEST_F(Dictionary, ATotalAboveTheDescriptorsIsRoomToSpare) {
   FileSpec f = customer_file();
   std::vector<Bytes> records = dictionary_records({f}, 1);
-  put16(records[0], 20, 3);
+  put16(records[0], 20, 60000);  // room the arena could not give; only 10 are stored
+  put16(records[0], 24, 60000);
   write_record_file(dictionary_path(dir.path, APP, COMPANY), RecordFile{148, records, {}});
   write_data_file(dir.path, APP, COMPANY, CUSTOMER, CUSTOMER_LENGTH, 1);
   int16_t h = open_one(CUSTOMER);
-  FieldDef* fields = file_slot(h)->fields;
-  EXPECT_EQ(fields[2].field_number, 10);
-  EXPECT_EQ(fields[3].field_number, FIELD_END);
-  EXPECT_EQ(find_field(2, 11, h), nullptr);
-}
-
-// Fields that would lie outside the record buffer or the saved-copy area, or
-// whose length does not suit their type, are left out: using them reports
-// "field not defined" instead of writing outside the block.
-TEST_F(Dictionary, FieldsThatDoNotFitAreLeftOut) {
-  FileSpec f{};
-  f.number = 7;
-  f.record_length = 16;
-  f.layouts = {{2, {{1, 'T', 6, 'S'}, {2, 'I', 4}, {3, 'D', 8}, {4, 'J', 4, 'S'}}}};
-  std::vector<Bytes> records = dictionary_records({f}, 1);
-  put16(records[0], 24, 8);  // saved-copy area too small for field 4
-  write_record_file(dictionary_path(dir.path, APP, COMPANY), RecordFile{148, records, {}});
-  write_data_file(dir.path, APP, COMPANY, 7, 16, 1);
-  int16_t h = open_one(7);
-  EXPECT_NE(find_field(2, 1, h), nullptr);
-  double d = 1;
-  int32_t j = 1;
-  int16_t i = 1;
-  EXPECT_EQ(put_field(2, 2, &i, h), 35);  // 'I' of length 4
-  EXPECT_EQ(put_field(2, 3, &d, h), 35);  // beyond the 16-byte record
-  EXPECT_EQ(put_field(2, 4, &j, h), 35);  // saved copy beyond the area
-  EXPECT_EQ(offset_of(h, 2, 1), 0);
+  int count = 0;
+  for (FieldDef* p = file_slot(h)->fields; p->field_number != FIELD_END; ++p) ++count;
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(offset_of(h, 2, 17), 31);
 }
 
 TEST_F(Dictionary, DescendingFileListReportsTheSecondMissingAndLeaves) {

@@ -15,7 +15,7 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/btree.h"
-#include "runtime/data/btree_check.h"
+#include "tools/archeck/btree_check.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/records.h"
@@ -23,10 +23,6 @@
 #include "tests/support/sample_installation.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
-
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 

@@ -19,8 +19,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 const std::string UP("\0H", 2);

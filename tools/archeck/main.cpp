@@ -15,6 +15,8 @@
 
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/messages.h"
+#include "runtime/core/status.h"
+#include "runtime/data/dictionary_check.h"
 #include "tools/archeck/archeck.h"
 
 // open_company_files can leave for the main menu through the dispatcher,
@@ -78,6 +80,7 @@ int check_file(const DictionaryFile& file, const std::vector<DictionaryFile>& al
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_hooks();
   Options o;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
@@ -99,7 +102,13 @@ int main(int argc, char** argv) {
   message_shown = 1;  // failures are reported here, never on a message line
 
   std::vector<DictionaryFile> files;
-  int status = list_dictionary_files(o.application.c_str(), o.company.c_str(), &files);
+  char fault[DICTIONARY_FAULT_SIZE];
+  int status = list_dictionary_files(o.application.c_str(), o.company.c_str(), &files, fault);
+  if (status == ST_DICTIONARY_DAMAGED) {
+    std::printf("the dictionary of %s%s is damaged: %s\n", o.application.c_str(),
+                o.company.c_str(), fault);
+    return EXIT_USAGE;
+  }
   if (status != 0) {
     std::printf("the dictionary of %s%s cannot be read (status %d)\n", o.application.c_str(),
                 o.company.c_str(), status);
