@@ -51,7 +51,7 @@ const GeneratedCompany& company_of(long customers) {
 
 double time_report_to_file(const std::string& directory, const ReportRun& report, int number) {
   PtyScreen screen;
-  if (!screen.start({AR_BIN_DIR "/VNAR0402.EXE", report.request},
+  if (!screen.start({std::string(AR_BIN_DIR "/") + report.executable, report.request},
                     {"AUSER=" + directory + "AUSER/", "AFILES=" + directory + "AFILES/", "APROGS=" + directory + "APROGS/",
                      "TERMNO=3"},
                     directory) ||

@@ -17,6 +17,7 @@ struct ReportRun {
   const char* menu;     // the program's menu prompt
   // Types the choice and its selection, up to the output-device question.
   void (*choose)(PtyScreen& screen);
+  const char* executable = "VNAR0402.EXE";  // the executable holding the program
 };
 
 // One run over the company in directory: its seconds, or a negative value

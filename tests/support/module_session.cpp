@@ -75,11 +75,16 @@ bool ModuleSession::quit_to_module_menu() {
   return at_module_menu();
 }
 
-std::vector<std::string> ModuleSession::print_to_file(const std::string& name, const std::string& menu) {
+std::vector<std::string> ModuleSession::print_to_file(const std::string& name, const std::string& menu,
+                                                     const std::string& notice) {
   if (!screen_.wait_for_text(DEVICE_PROMPT)) return {};
   screen_.type("F\r");
   if (!screen_.wait_for_text("File Name")) return {};
   screen_.type(dir_.file(name) + "\r");
+  if (!notice.empty()) {
+    if (!screen_.wait_for_text(notice)) return {};
+    screen_.type("\r");
+  }
   if (!screen_.wait_for_row(22, menu)) return {};
   std::string upper = name;
   for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));

@@ -53,9 +53,11 @@ class ModuleSession {
   // Quit at a program's menu: back at the module menu.
   bool quit_to_module_menu();
   // Answers the output-device question with F and a file of the test's
-  // directory, waits for the menu prompt, and returns the report's lines
+  // directory, acknowledges the notice that the run shows at its end when
+  // one is given, waits for the menu prompt, and returns the report's lines
   // (without "\r"); empty when the run did not come back.
-  std::vector<std::string> print_to_file(const std::string& name, const std::string& menu);
+  std::vector<std::string> print_to_file(const std::string& name, const std::string& menu,
+                                         const std::string& notice = "");
 
   PtyScreen& screen() { return screen_; }
 

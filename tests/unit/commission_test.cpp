@@ -1,8 +1,8 @@
-// The commission statements (program 32 of VNAR0502.EXE) on a
-// pseudo-terminal in an installation compiled from install/: salespeople of
-// every commission basis and their commission records written through the
-// record layer, the selections typed, the reports printed to files and read
-// back. Every amount expected is worked out here from the rows written: the
+// The commission statements (program 32 of VNAR0502.EXE) as bookkeepers
+// reach them from the module menu of the delivered installation:
+// salespeople of every commission basis and their commission records
+// written through the record layer (or the demo generator's), the
+// selections typed, the reports printed to files and read back. Every amount expected is worked out here from the rows written: the
 // base by the salesperson's basis (Cash and Sales the sales amount, Cost the
 // cost, Profit sales less cost), the commission the base times the rate in
 // cents, the totals their sums. Clear is run against other stations: the
@@ -26,10 +26,9 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
-#include "tests/support/delivered_installation.h"
+#include "tests/support/module_session.h"
+#include "tests/support/new_record.h"
 #include "tests/support/process.h"
-#include "tests/support/record_fixtures.h"
-#include "tests/support/report_program.h"
 
 // open_company_files can leave for the main menu through the dispatcher,
 // which names the executable it runs in.
@@ -184,20 +183,9 @@ Printed parse(const std::vector<std::string>& report) {
 
 std::string customer_of(const Detail& d) { return "C" + d.reference.substr(0, 1) + "0001"; }
 
-class Commissions : public testing::Test {
+class Commissions : public DeliveredCompany {
  protected:
-  TempDir dir;
-  std::string previous_directory = std::filesystem::current_path().string();
   std::vector<Detail> details = fixed_details();
-
-  void SetUp() override {
-    ASSERT_EQ(make_source_installation(dir, STATION), "");
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
-  }
-
-  void TearDown() override { std::filesystem::current_path(previous_directory); }
 
   void write_company() {
     int16_t customers = -1, people = -1, commissions = -1, index = -1;
@@ -262,12 +250,18 @@ class Commissions : public testing::Test {
   bool files_shared() { return open_status("VNAR0121.DAT") == 0 && open_status("VNAR0122.DAT") == 0; }
 
   int archeck() {
-    ProcessSpec check;
-    check.program = AR_BIN_DIR "/archeck";
-    check.arguments = {dir.file("AUSER/"), "01"};
-    check.directory = dir.path;
-    return run_process(check).exit_status;
+    std::string report;
+    return check_files(&report);
   }
+};
+
+// The program opened from the module menu at a station.
+struct Program : ModuleSession {
+  explicit Program(const TempDir& dir, int station = STATION, const char* answer = "P32")
+      : ModuleSession(dir, station) {
+    opened = open_program(answer, "VNAR32", MENU);
+  }
+  bool opened;
 };
 
 // A choice with layout 1 and the selection typed: texts over the fields of
@@ -289,7 +283,7 @@ void type_fields(PtyScreen& screen, const std::map<int, std::string>& fields, in
   }
 }
 
-void enter(ReportProgram& program, const std::string& choice, const Selection& s) {
+void enter(ModuleSession& program, const std::string& choice, const Selection& s) {
   PtyScreen& screen = program.screen();
   screen.type(choice + "\r");
   screen.wait_for_text("Layout No.:");
@@ -298,9 +292,9 @@ void enter(ReportProgram& program, const std::string& choice, const Selection& s
   screen.type(s.detail_lines + "\r");
 }
 
-Printed print(ReportProgram& program, const std::string& choice, const Selection& s, const std::string& name) {
+Printed print(ModuleSession& program, const std::string& choice, const Selection& s, const std::string& name) {
   enter(program, choice, s);
-  return parse(program.to_file(name, MENU));
+  return parse(program.print_to_file(name, MENU));
 }
 
 // The salesperson totals and the table expected from the records of
@@ -355,10 +349,10 @@ void expect_totals(const Printed& printed, const std::vector<Detail>& details) {
 TEST_F(Commissions, EachBasisGivesEachRecordItsBaseAndCommissionAndTheTotalsTheirSums) {
   details.push_back({MISSING_SALESPERSON, "Z-1", "03.05.25", 99900, 100, 10.0});
   write_company();
-  ReportProgram program(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   enter(program, "R", Selection{});
-  Printed printed = parse(program.to_file("detail.txt", MENU, "1 commission record(s) name a salesperson who is not"));
+  Printed printed = parse(program.print_to_file("detail.txt", MENU, "1 commission record(s) name a salesperson who is not"));
   // A line per record of a salesperson on file, in index order; the one of
   // salesperson 9 is left out and said to be.
   std::vector<Detail> listed;
@@ -381,13 +375,13 @@ TEST_F(Commissions, EachBasisGivesEachRecordItsBaseAndCommissionAndTheTotalsThei
   EXPECT_EQ(printed.bases.at(4), "Profit");
   EXPECT_EQ(printed.bases.at(5), "");  // no basis: no base, no commission, no column
   expect_totals(printed, details);
-  EXPECT_EQ(program.quit(), 0);
+  EXPECT_TRUE(program.quit_to_module_menu()) << program.screen().screen_text();
 }
 
 TEST_F(Commissions, TheSummaryFormPrintsALinePerRunOfAReference) {
   write_company();
-  ReportProgram program(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   Selection s;
   s.detail_lines = "N";
   Printed printed = print(program, "R", s, "summary.txt");
@@ -423,8 +417,8 @@ TEST_F(Commissions, TheSummaryFormPrintsALinePerRunOfAReference) {
 
 TEST_F(Commissions, ProfitLinesShowProfitAndMarginAndAZeroSaleAMarginOf0) {
   write_company();
-  ReportProgram program(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   Selection s;
   s.fields = {{1, "1"}, {2, "2"}, {5, "Y"}};
   Printed printed = print(program, "R", s, "profit.txt");
@@ -445,8 +439,8 @@ TEST_F(Commissions, ProfitLinesShowProfitAndMarginAndAZeroSaleAMarginOf0) {
 TEST_F(Commissions, AStatementStartsEverySalespersonAndTheTableOnAPageNumbered1) {
   details = many_details();
   write_company();
-  ReportProgram program(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   Printed report = print(program, "R", Selection{}, "report.txt");
   Printed statement = print(program, "S", Selection{}, "statement.txt");
   // The report numbers its pages through; salesperson 2's records fill
@@ -482,8 +476,8 @@ TEST_F(Commissions, RangesThatSelectNothingAreRefusedAndEnteredAgain) {
       {"beyond 32767", {{2, "40000"}}, "the salesperson numbers lie outside 1 to 32767."},
       {"reversed dates", {{3, "03.01.25"}, {4, "02.01.25"}}, "the dates end before they start."},
   };
-  ReportProgram program(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   PtyScreen& screen = program.screen();
   for (const BadRange& c : cases) {
     SCOPED_TRACE(c.name);
@@ -497,7 +491,7 @@ TEST_F(Commissions, RangesThatSelectNothingAreRefusedAndEnteredAgain) {
     // for the menu.
     screen.press(PtyKey::Up);
     screen.press(PtyKey::Up);
-    EXPECT_TRUE(program.at_menu(MENU)) << screen.screen_text();
+    EXPECT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
   // A range that selects nothing prints nothing and says so.
   Selection none;
@@ -511,7 +505,7 @@ TEST_F(Commissions, RangesThatSelectNothingAreRefusedAndEnteredAgain) {
 // The cursor at the first field of the ranges: Clear holds the files.
 bool in_clear_ranges(PtyScreen& screen) { return screen.wait_for_cursor(4, 48); }
 
-void enter_clear(ReportProgram& program, const std::map<int, std::string>& fields) {
+void enter_clear(ModuleSession& program, const std::map<int, std::string>& fields) {
   PtyScreen& screen = program.screen();
   screen.type("C\r");
   in_clear_ranges(screen);
@@ -521,15 +515,15 @@ void enter_clear(ReportProgram& program, const std::map<int, std::string>& field
 
 TEST_F(Commissions, ClearDeletesExactlyTheSelectedRecordsAndSaysHowMany) {
   write_company();
-  ReportProgram program(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   PtyScreen& screen = program.screen();
   // N goes back into the ranges at their last field; Up from the first
   // leaves Clear: nothing is deleted.
   enter_clear(program, {{1, "2"}, {2, "3"}});
   screen.type("N\r");
   for (int field = 4; field >= 1; --field) screen.press(PtyKey::Up);
-  ASSERT_TRUE(program.at_menu(MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_EQ(stored_details(), written_except(0, -1));
   EXPECT_TRUE(files_shared());
 
@@ -537,7 +531,7 @@ TEST_F(Commissions, ClearDeletesExactlyTheSelectedRecordsAndSaysHowMany) {
   screen.type("Y\r");
   EXPECT_TRUE(screen.wait_for_text("4 commission record(s) were deleted.")) << screen.screen_text();
   screen.type("\r");
-  ASSERT_TRUE(program.at_menu(MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_TRUE(files_shared());
   EXPECT_EQ(stored_details(), written_except(2, 3));
   EXPECT_EQ(archeck(), 0);
@@ -551,34 +545,32 @@ TEST_F(Commissions, ClearDeletesExactlyTheSelectedRecordsAndSaysHowMany) {
   Printed printed = print(program, "R", Selection{}, "after.txt");
   EXPECT_EQ(printed.totals.count(2), 0u);
   EXPECT_EQ(printed.totals.count(1), 1u);
-  EXPECT_EQ(program.quit(), 0);
+  EXPECT_TRUE(program.quit_to_module_menu()) << program.screen().screen_text();
   EXPECT_EQ(archeck(), 0);
 }
 
 TEST_F(Commissions, WhileClearHoldsTheFilesAnotherStationIsRefusedAndGoesOnAfterwards) {
   write_company();
-  ReportProgram clearing(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(clearing.at_menu(MENU)) << clearing.screen().screen_text();
+  Program clearing(dir);
+  ASSERT_TRUE(clearing.opened) << clearing.screen().screen_text();
   clearing.screen().type("C\r");
   ASSERT_TRUE(in_clear_ranges(clearing.screen())) << clearing.screen().screen_text();
   EXPECT_EQ(open_status("VNAR0121.DAT"), 7);
   EXPECT_EQ(open_status("VNAR0122.DAT"), 7);
-  {
-    // The other station's program cannot open them: it says so and leaves
-    // for the module menu.
-    ReportProgram other(dir, "VNAR3202.OVR", OTHER_STATION);
-    ASSERT_TRUE(other.screen().wait_for_text("Access denied: VNAR0121.DAT")) << other.screen().screen_text();
-    other.screen().type("\r");
-    EXPECT_EQ(other.screen().wait_exit(), 0);
-    EXPECT_NE(read_whole_file(dir.file("launched.txt")).find("VNAR0002"), std::string::npos);
-  }
+  // The other station's program cannot open them: it says so and goes
+  // back to the module menu.
+  ModuleSession other(dir, OTHER_STATION);
+  ASSERT_TRUE(other.at_module_menu()) << other.screen().screen_text();
+  other.screen().type("P32\r");
+  ASSERT_TRUE(other.screen().wait_for_text("Access denied: VNAR0121.DAT")) << other.screen().screen_text();
+  other.screen().type("\r");
+  ASSERT_TRUE(other.at_module_menu()) << other.screen().screen_text();
   // Up leaves Clear: the files are shared again and the other station
   // gets its report.
   clearing.screen().press(PtyKey::Up);
-  ASSERT_TRUE(clearing.at_menu(MENU)) << clearing.screen().screen_text();
+  ASSERT_TRUE(clearing.screen().wait_for_row(22, MENU)) << clearing.screen().screen_text();
   EXPECT_TRUE(files_shared());
-  ReportProgram other(dir, "VNAR3202.OVR", OTHER_STATION);
-  ASSERT_TRUE(other.at_menu(MENU)) << other.screen().screen_text();
+  ASSERT_TRUE(other.open_program("P32", "VNAR32", MENU)) << other.screen().screen_text();
   Printed printed = print(other, "R", Selection{}, "other.txt");
   expect_totals(printed, details);
   EXPECT_EQ(stored_details(), written_except(0, -1));
@@ -586,55 +578,48 @@ TEST_F(Commissions, WhileClearHoldsTheFilesAnotherStationIsRefusedAndGoesOnAfter
 
 TEST_F(Commissions, AClearRefusedBecauseAnotherStationHasTheFilesOpenDeletesNothing) {
   write_company();
-  ReportProgram other(dir, "VNAR3202.OVR", OTHER_STATION);
-  ASSERT_TRUE(other.at_menu(MENU)) << other.screen().screen_text();
-  ReportProgram clearing(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(clearing.at_menu(MENU)) << clearing.screen().screen_text();
+  Program other(dir, OTHER_STATION);
+  ASSERT_TRUE(other.opened) << other.screen().screen_text();
+  Program clearing(dir);
+  ASSERT_TRUE(clearing.opened) << clearing.screen().screen_text();
   PtyScreen& screen = clearing.screen();
   screen.type("C\r");
   ASSERT_TRUE(screen.wait_for_text("Access denied: VNAR0121.DAT")) << screen.screen_text();
   screen.type("\r");
   EXPECT_TRUE(screen.wait_for_row(23, "Commission files in use at another station; none cleared."))
       << screen.screen_text();
-  EXPECT_TRUE(clearing.at_menu(MENU)) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_EQ(stored_details(), written_except(0, -1));
-  EXPECT_TRUE(files_shared());
   // Both stations go on with the files shared.
   expect_totals(print(clearing, "R", Selection{}, "mine.txt"), details);
   expect_totals(print(other, "S", Selection{}, "theirs.txt"), details);
-  EXPECT_EQ(clearing.quit(), 0);
+  EXPECT_TRUE(clearing.quit_to_module_menu()) << screen.screen_text();
+  EXPECT_TRUE(files_shared());
 }
 
 TEST_F(Commissions, TheExitPromptFromClearLeavesTheFilesShared) {
   write_company();
-  ReportProgram program(dir, "VNAR3202.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   program.screen().type("C\r");
   ASSERT_TRUE(in_clear_ranges(program.screen())) << program.screen().screen_text();
   EXPECT_FALSE(files_shared());
   program.screen().type("\x1a");
   ASSERT_TRUE(program.screen().wait_for_text("Module menu")) << program.screen().screen_text();
   program.screen().type("M\r");
-  EXPECT_EQ(program.screen().wait_exit(), 0);
+  ASSERT_TRUE(program.at_module_menu()) << program.screen().screen_text();
   EXPECT_TRUE(files_shared());
   EXPECT_EQ(stored_details(), written_except(0, -1));
 }
 
 // A company of the demo generator, reached from the module menu: the
 // totals of the report against those worked out from its records.
-class GeneratedCommissions : public testing::Test {
+class GeneratedCommissions : public DeliveredCompany {
  protected:
-  TempDir dir;
-  std::string previous_directory = std::filesystem::current_path().string();
-
   void SetUp() override {
-    ASSERT_EQ(make_generated_company(dir, STATION, 40), "");
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
+    DeliveredCompany::SetUp();
+    if (!HasFatalFailure()) generate(40);
   }
-
-  void TearDown() override { std::filesystem::current_path(previous_directory); }
 
   // Per salesperson its basis and the totals of its records, and the
   // table by basis, from the salesperson file and the commission records.
@@ -683,11 +668,8 @@ TEST_F(GeneratedCommissions, FromTheModuleMenuTheTotalsAreThoseOfTheCommissionRe
   std::map<std::string, Totals> table;
   expected(&totals, &table);
   ASSERT_GE(totals.size(), 4u);
-  ReportProgram menu(dir, {"APROGS/VNAR0402.EXE", "VNAR0002.OVR"}, installation_settings(STATION));
-  ASSERT_TRUE(menu.at_menu("Select- Quit,#:")) << menu.screen().screen_text();
-  menu.screen().type("P32\r");
-  ASSERT_TRUE(menu.screen().wait_for_row(0, "Ver.VNAR32:02.01")) << menu.screen().screen_text();
-  ASSERT_TRUE(menu.at_menu(MENU)) << menu.screen().screen_text();
+  Program menu(dir, STATION, "32");
+  ASSERT_TRUE(menu.opened) << menu.screen().screen_text();
   for (const char* choice : {"R", "S"}) {
     for (const char* detail : {"Y", "N"}) {
       SCOPED_TRACE(std::string(choice) + ", detail lines " + detail);
@@ -714,8 +696,7 @@ TEST_F(GeneratedCommissions, FromTheModuleMenuTheTotalsAreThoseOfTheCommissionRe
       }
     }
   }
-  menu.screen().type("Q\r");
-  EXPECT_TRUE(menu.screen().wait_for_row(0, "A/R Module Menu")) << menu.screen().screen_text();
+  EXPECT_TRUE(menu.quit_to_module_menu()) << menu.screen().screen_text();
 }
 
 }  // namespace

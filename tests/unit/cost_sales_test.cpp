@@ -1,7 +1,7 @@
-// The cost/sales analysis (program 30 of VNAR0502.EXE) on a pseudo-terminal
-// in an installation compiled from install/: a small company written
-// through the record layer, the selection typed, the report printed to a
-// file and read back. The expected figures are worked out here from the
+// The cost/sales analysis (program 30 of VNAR0502.EXE) as a bookkeeper
+// reaches it from the module menu of the delivered installation: a small
+// company written through the record layer (or the demo generator's), the
+// selection typed, the report printed to a file and read back. The expected figures are worked out here from the
 // rows written: profit = sales - cost, margin = profit / sales x 100 (0
 // without sales), balance = aged balance + unaged activity.
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 #include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
-#include "tests/support/delivered_installation.h"
-#include "tests/support/report_program.h"
+#include "tests/support/module_session.h"
+#include "tests/support/new_record.h"
 
 // open_company_files can leave for the main menu through the dispatcher,
 // which names the executable it runs in.
@@ -122,16 +122,11 @@ std::vector<std::string> numbers_of(const std::vector<std::pair<std::string, std
   return numbers;
 }
 
-class CostSales : public testing::Test {
+class CostSales : public DeliveredCompany {
  protected:
-  TempDir dir;
-  std::string previous_directory = std::filesystem::current_path().string();
-
   void SetUp() override {
-    ASSERT_EQ(make_source_installation(dir, STATION), "");
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
+    DeliveredCompany::SetUp();
+    if (HasFatalFailure()) return;
     int16_t customers = -1, indexes[4] = {-1, -1, -1, -1};
     FileListEntry files[] = {{-1, 0, 0, &customers},   {-2, 0, 0, &indexes[0]}, {-3, 0, 0, &indexes[1]},
                              {-4, 0, 0, &indexes[2]}, {-5, 0, 0, &indexes[3]}, {0, 0, 0, nullptr}};
@@ -146,8 +141,14 @@ class CostSales : public testing::Test {
     }
     close_program_files(files);
   }
+};
 
-  void TearDown() override { std::filesystem::current_path(previous_directory); }
+// The program opened from the module menu.
+struct Program : ModuleSession {
+  Program(const TempDir& dir, const char* answer = "P30") : ModuleSession(dir, STATION) {
+    opened = open_program(answer, "VNAR30", MENU);
+  }
+  bool opened;
 };
 
 // Print with layout 1: the sort order, texts typed into the fields by
@@ -158,7 +159,7 @@ struct Selection {
   std::string service;  // typed into field 10 unless empty
 };
 
-void enter(ReportProgram& program, const Selection& s, const std::string& layout = "1") {
+void enter(ModuleSession& program, const Selection& s, const std::string& layout = "1") {
   PtyScreen& screen = program.screen();
   screen.type("P\r");
   screen.wait_for_text("Layout number:");
@@ -174,9 +175,9 @@ void enter(ReportProgram& program, const Selection& s, const std::string& layout
   screen.type(s.service + "\r");
 }
 
-std::vector<std::string> print(ReportProgram& program, const Selection& s, const std::string& name) {
+std::vector<std::string> print(ModuleSession& program, const Selection& s, const std::string& name) {
   enter(program, s);
-  return program.to_file(name, MENU);
+  return program.print_to_file(name, MENU);
 }
 
 // Each customer line of a report by customer number.
@@ -189,8 +190,8 @@ std::map<std::string, std::string> lines_by_number(const std::vector<std::string
 }
 
 TEST_F(CostSales, EverySortOrderListsEachCustomerWithItsFiguresAndMargins) {
-  ReportProgram program(dir, "VNAR3002.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   for (int sort = 1; sort <= 4; ++sort) {
     for (bool net : {false, true}) {
       SCOPED_TRACE("sort order " + std::to_string(sort) + (net ? ", service charges left out" : ""));
@@ -206,12 +207,12 @@ TEST_F(CostSales, EverySortOrderListsEachCustomerWithItsFiguresAndMargins) {
       }
     }
   }
-  EXPECT_EQ(program.quit(), 0);
+  EXPECT_TRUE(program.quit_to_module_menu()) << program.screen().screen_text();
 }
 
 TEST_F(CostSales, AnEmptyServiceAnswerKeepsTheServiceChargesAndTheHeadingCarriesThePage) {
-  ReportProgram program(dir, "VNAR3002.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   std::vector<std::string> report = print(program, Selection{}, "empty.txt");
   ASSERT_FALSE(report.empty());
   EXPECT_NE(report[0].find("COST/SALES ANALYSIS"), std::string::npos);
@@ -238,8 +239,8 @@ TEST_F(CostSales, RangesSelectTheCustomersWithinAllFourBoundsIncluded) {
       {"telephones", 3, {{6, "555-0102"}, {7, "555-0104"}}, {"CD0002", "GH0004", "AB0001"}},
       {"postal codes and names", 4, {{8, "03805"}, {9, "03820"}, {4, "B"}, {5, "Mz"}}, {"JK0005", "GH0004", "EF0003"}},
   };
-  ReportProgram program(dir, "VNAR3002.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   int run = 0;
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -248,12 +249,12 @@ TEST_F(CostSales, RangesSelectTheCustomersWithinAllFourBoundsIncluded) {
     s.fields = c.fields;
     EXPECT_EQ(numbers_of(customer_lines(print(program, s, "range" + std::to_string(++run) + ".txt"))), c.numbers);
   }
-  EXPECT_EQ(program.quit(), 0);
+  EXPECT_TRUE(program.quit_to_module_menu()) << program.screen().screen_text();
 }
 
 TEST_F(CostSales, ARangeThatEndsBeforeItStartsIsRefusedAndEnteredAgain) {
-  ReportProgram program(dir, "VNAR3002.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   Selection s;
   s.fields = {{4, "Miller"}, {5, "Baker"}};
   enter(program, s);
@@ -267,17 +268,17 @@ TEST_F(CostSales, ARangeThatEndsBeforeItStartsIsRefusedAndEnteredAgain) {
   screen.type("A\r");
   screen.press(PtyKey::F7);
   screen.type("Zz\r\r\r\r\r\r");
-  auto lines = customer_lines(program.to_file("again.txt", MENU));
+  auto lines = customer_lines(program.print_to_file("again.txt", MENU));
   EXPECT_EQ(numbers_of(lines), sort_orders[0]);
 }
 
 TEST_F(CostSales, NoCustomerSelectedPrintsNothingAndSaysSo) {
-  ReportProgram program(dir, "VNAR3002.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   Selection s;
   s.fields = {{2, "X"}, {3, "Y"}};
   enter(program, s);
-  std::vector<std::string> report = program.to_file("none.txt", MENU);
+  std::vector<std::string> report = program.print_to_file("none.txt", MENU);
   std::string all;
   for (const std::string& line : report) all += trimmed(line);
   EXPECT_EQ(all, "");
@@ -286,19 +287,12 @@ TEST_F(CostSales, NoCustomerSelectedPrintsNothingAndSaysSo) {
 }
 
 // A company of the demo generator, reached from the module menu.
-class GeneratedCostSales : public testing::Test {
+class GeneratedCostSales : public DeliveredCompany {
  protected:
-  TempDir dir;
-  std::string previous_directory = std::filesystem::current_path().string();
-
   void SetUp() override {
-    ASSERT_EQ(make_generated_company(dir, STATION, 40), "");
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
+    DeliveredCompany::SetUp();
+    if (!HasFatalFailure()) generate(40);
   }
-
-  void TearDown() override { std::filesystem::current_path(previous_directory); }
 
   // Every customer as its record holds it.
   std::vector<Customer> stored_customers() {
@@ -332,17 +326,14 @@ class GeneratedCostSales : public testing::Test {
 };
 
 TEST_F(GeneratedCostSales, FromTheModuleMenuEveryCustomerIsListedWithTheFiguresOfItsRecord) {
-  ReportProgram menu(dir, {"APROGS/VNAR0402.EXE", "VNAR0002.OVR"}, installation_settings(STATION));
-  ASSERT_TRUE(menu.at_menu("Select- Quit,#:")) << menu.screen().screen_text();
-  menu.screen().type("30\r");
-  ASSERT_TRUE(menu.screen().wait_for_row(0, "Ver.VNAR30:02.00")) << menu.screen().screen_text();
-  ASSERT_TRUE(menu.at_menu(MENU)) << menu.screen().screen_text();
+  Program menu(dir, "30");
+  ASSERT_TRUE(menu.opened) << menu.screen().screen_text();
   for (bool net : {false, true}) {
     SCOPED_TRACE(net ? "service charges left out" : "service charges in");
     Selection s;
     s.service = net ? "N" : "Y";
     enter(menu, s);
-    std::map<std::string, std::string> lines = lines_by_number(menu.to_file(net ? "net.txt" : "gross.txt", MENU));
+    std::map<std::string, std::string> lines = lines_by_number(menu.print_to_file(net ? "net.txt" : "gross.txt", MENU));
     std::vector<Customer> customers = stored_customers();
     EXPECT_EQ(lines.size(), customers.size());
     int64_t profit_sum = 0, expected_sum = 0;
@@ -358,12 +349,8 @@ TEST_F(GeneratedCostSales, FromTheModuleMenuEveryCustomerIsListedWithTheFiguresO
     EXPECT_NE(expected_sum, 0);
   }
   // Quit goes back to the module menu, where P30 reaches the program again.
-  menu.screen().type("Q\r");
-  ASSERT_TRUE(menu.screen().wait_for_row(0, "A/R Module Menu")) << menu.screen().screen_text();
-  ASSERT_TRUE(menu.at_menu("Select- Quit,#:")) << menu.screen().screen_text();
-  menu.screen().type("P30\r");
-  EXPECT_TRUE(menu.screen().wait_for_row(0, "Ver.VNAR30:02.00")) << menu.screen().screen_text();
-  EXPECT_TRUE(menu.at_menu(MENU)) << menu.screen().screen_text();
+  ASSERT_TRUE(menu.quit_to_module_menu()) << menu.screen().screen_text();
+  EXPECT_TRUE(menu.open_program("P30", "VNAR30", MENU)) << menu.screen().screen_text();
 }
 
 }  // namespace

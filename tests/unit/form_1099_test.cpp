@@ -1,8 +1,8 @@
-// The 1099 forms (program 33 of VNAR0502.EXE) on a pseudo-terminal in an
-// installation compiled from install/: customers with resale amounts and
-// salespeople with commission amounts written through the record layer,
-// the forms printed to a file or to a printer that lands in a spool file,
-// and read back form by form (22 lines each, the places of the layouts'
+// The 1099 forms (program 33 of VNAR0502.EXE) as a bookkeeper reaches them
+// from the module menu of the delivered installation: customers with
+// resale amounts and salespeople with commission amounts written through
+// the record layer (or the demo generator's), the forms printed to a file
+// or to a printer that lands in a spool file, and read back form by form (22 lines each, the places of the layouts'
 // comments). Which recipient gets a form, and with what, is worked out
 // here from the rows written.
 #include <gtest/gtest.h>
@@ -19,9 +19,9 @@
 #include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
-#include "tests/support/delivered_installation.h"
+#include "tests/support/module_session.h"
+#include "tests/support/new_record.h"
 #include "tests/support/record_fixtures.h"
-#include "tests/support/report_program.h"
 
 // open_company_files can leave for the main menu through the dispatcher,
 // which names the executable it runs in.
@@ -34,6 +34,7 @@ constexpr char MENU[] = "Select- Quit,Resale,Commission:";
 constexpr char PAYER_TIN[] = "02-9876543";
 constexpr size_t FORM_LINES = 22;
 constexpr char ALIGNMENT[] = "Alignment Correct";
+constexpr char DEVICE_PROMPT[] = "Select- Screen,Printer";
 
 struct Recipient {
   std::string number;  // customers only
@@ -106,16 +107,11 @@ void expect_form(const Form& form, const Recipient& r, bool resale) {
   EXPECT_EQ(form.amount, cents(r.amount));
 }
 
-class Forms1099 : public testing::Test {
+class Forms1099 : public DeliveredCompany {
  protected:
-  TempDir dir;
-  std::string previous_directory = std::filesystem::current_path().string();
-
   void SetUp() override {
-    ASSERT_EQ(make_source_installation(dir, STATION), "");
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
+    DeliveredCompany::SetUp();
+    if (HasFatalFailure()) return;
     int16_t file01 = -1, indexes[4] = {-1, -1, -1, -1}, people = -1;
     FileListEntry files[] = {{-1, 0, 0, &file01},    {-2, 0, 0, &indexes[0]}, {-3, 0, 0, &indexes[1]},
                              {-4, 0, 0, &indexes[2]}, {-5, 0, 0, &indexes[3]}, {-9, 0, 0, &people},
@@ -141,13 +137,19 @@ class Forms1099 : public testing::Test {
     ASSERT_EQ(read_record(2, &freed, people, MODE_DELETE), 0);
     close_program_files(files);
   }
+};
 
-  void TearDown() override { std::filesystem::current_path(previous_directory); }
+// The program opened from the module menu.
+struct Program : ModuleSession {
+  explicit Program(const TempDir& dir, const char* answer = "P33") : ModuleSession(dir, STATION) {
+    opened = open_program(answer, "VNAR33", MENU);
+  }
+  bool opened;
 };
 
 // A choice with a layout: the fields typed by number (F7 first clears the
 // default), the rest taken as they are.
-void enter(ReportProgram& program, const std::string& choice, int layout, const std::map<int, std::string>& fields,
+void enter(ModuleSession& program, const std::string& choice, int layout, const std::map<int, std::string>& fields,
            int count) {
   PtyScreen& screen = program.screen();
   screen.type(choice + "\r");
@@ -163,20 +165,20 @@ void enter(ReportProgram& program, const std::string& choice, int layout, const 
   }
 }
 
-std::vector<Form> resale(ReportProgram& program, const std::map<int, std::string>& fields, const std::string& name) {
+std::vector<Form> resale(ModuleSession& program, const std::map<int, std::string>& fields, const std::string& name) {
   enter(program, "R", 2, fields, 8);
-  return forms_of(program.to_file(name, MENU), 2);
+  return forms_of(program.print_to_file(name, MENU), 2);
 }
 
-std::vector<Form> commission(ReportProgram& program, const std::map<int, std::string>& fields, const std::string& name,
+std::vector<Form> commission(ModuleSession& program, const std::map<int, std::string>& fields, const std::string& name,
                              const std::string& notice = "") {
   enter(program, "C", 1, fields, 2);
-  return forms_of(program.to_file(name, MENU, notice), 1);
+  return forms_of(program.print_to_file(name, MENU, notice), 1);
 }
 
 TEST_F(Forms1099, ResaleFormsGoToCustomersWhoseAmountReachesTheMinimum) {
-  ReportProgram program(dir, "VNAR3302.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   // By customer number: exactly 5000.00 gets a form, 4999.99 none.
   std::vector<Form> forms = resale(program, {}, "numbers.txt");
   ASSERT_EQ(forms.size(), 2u);
@@ -198,12 +200,12 @@ TEST_F(Forms1099, ResaleFormsGoToCustomersWhoseAmountReachesTheMinimum) {
   EXPECT_EQ(forms.size(), 3u);
   // No identification number appears on the screen.
   for (const Recipient& c : customers) EXPECT_EQ(program.screen().screen_text().find(c.tin), std::string::npos);
-  EXPECT_EQ(program.quit(), 0);
+  EXPECT_TRUE(program.quit_to_module_menu()) << program.screen().screen_text();
 }
 
 TEST_F(Forms1099, CommissionFormsGoToSalespeopleWithAnAmountAbove0) {
-  ReportProgram program(dir, "VNAR3302.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   std::vector<Form> forms = commission(program, {}, "all.txt");
   ASSERT_EQ(forms.size(), 2u);
   expect_form(forms[0], salespeople[0], false);
@@ -213,7 +215,7 @@ TEST_F(Forms1099, CommissionFormsGoToSalespeopleWithAnAmountAbove0) {
   EXPECT_EQ(forms[0].name, "Eve Evans");
   // A range without a form says so.
   enter(program, "C", 1, {{1, "2"}, {2, "3"}}, 2);
-  EXPECT_TRUE(forms_of(program.to_file("none.txt", MENU), 1).empty());
+  EXPECT_TRUE(forms_of(program.print_to_file("none.txt", MENU), 1).empty());
   EXPECT_TRUE(program.screen().wait_for_row(23, "No records found for this selection.")) << program.screen().screen_text();
   for (const Recipient& s : salespeople) EXPECT_EQ(program.screen().screen_text().find(s.tin), std::string::npos);
 }
@@ -232,8 +234,8 @@ TEST_F(Forms1099, RangesThatSelectNothingAreRefusedAndEnteredAgain) {
       {"salesperson 0", "C", {{1, "0"}}, 2, "the salesperson numbers lie outside 1 to 32767."},
       {"reversed names", "R", {{4, "Zeta"}, {5, "Able"}}, 8, "the names end before they start."},
   };
-  ReportProgram program(dir, "VNAR3302.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   PtyScreen& screen = program.screen();
   for (const BadRange& c : cases) {
     SCOPED_TRACE(c.name);
@@ -242,7 +244,7 @@ TEST_F(Forms1099, RangesThatSelectNothingAreRefusedAndEnteredAgain) {
     screen.type("\r");
     screen.press(PtyKey::Up);
     screen.press(PtyKey::Up);
-    EXPECT_TRUE(program.at_menu(MENU)) << screen.screen_text();
+    EXPECT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
 }
 
@@ -255,21 +257,29 @@ TEST_F(Forms1099, AControlRecordNamingMoreSalespeopleThanTheFileHoldsStopsTheFor
     std::string highest = be32(500);
     file.write(highest.data(), 4);
   }
-  ReportProgram program(dir, "VNAR3302.OVR", STATION);
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   std::vector<Form> forms = commission(program, {}, "beyond.txt", "The salesperson file has no record");
   ASSERT_EQ(forms.size(), 2u);
   EXPECT_EQ(forms[1].name, "Eve Evans");
 }
 
 // The forms on a printer whose output lands in a spool file: the printer
-// count of 1 asks no printer number.
+// count of 1 asks no printer number. The programs take the settings from
+// the test's environment.
 class PrintedForms : public Forms1099 {
  protected:
-  std::string spool() const { return dir.file("LPT1.TXT"); }
-  std::vector<std::string> settings() const {
-    return {"AR_PRINTER_COUNT=1", "AR_PRINTER_LPT1=" + spool()};
+  void SetUp() override {
+    Forms1099::SetUp();
+    setenv("AR_PRINTER_COUNT", "1", 1);
+    setenv("AR_PRINTER_LPT1", spool().c_str(), 1);
   }
+  void TearDown() override {
+    unsetenv("AR_PRINTER_COUNT");
+    unsetenv("AR_PRINTER_LPT1");
+    Forms1099::TearDown();
+  }
+  std::string spool() const { return dir.file("LPT1.TXT"); }
 };
 
 // Waits until the spool holds at least count lines.
@@ -284,8 +294,8 @@ bool wait_for_spool(PtyScreen& screen, const std::string& path, size_t count) {
 bool all_x(const std::string& text) { return !text.empty() && text.find_first_not_of('X') == std::string::npos; }
 
 TEST_F(PrintedForms, TheAlignmentFormComesFirstUntilTheAnswerIsYes) {
-  ReportProgram program(dir, "VNAR3302.OVR", STATION, settings());
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   PtyScreen& screen = program.screen();
   enter(program, "C", 1, {}, 2);
   ASSERT_TRUE(screen.wait_for_text(DEVICE_PROMPT)) << screen.screen_text();
@@ -306,7 +316,7 @@ TEST_F(PrintedForms, TheAlignmentFormComesFirstUntilTheAnswerIsYes) {
   ASSERT_TRUE(wait_for_spool(screen, spool(), 2 * FORM_LINES));
   ASSERT_TRUE(screen.wait_for_row(22, ALIGNMENT)) << screen.screen_text();
   screen.type("Y\r");
-  ASSERT_TRUE(program.at_menu(MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   std::vector<std::string> lines = report_file_lines(spool());
   ASSERT_GE(lines.size(), 4 * FORM_LINES);
   // Two samples, every place full of X, then the forms.
@@ -328,34 +338,27 @@ TEST_F(PrintedForms, TheAlignmentFormComesFirstUntilTheAnswerIsYes) {
 }
 
 TEST_F(PrintedForms, UpAtTheAlignmentQuestionGoesBackToTheDeviceAndAFileSkipsTheTest) {
-  ReportProgram program(dir, "VNAR3302.OVR", STATION, settings());
-  ASSERT_TRUE(program.at_menu(MENU)) << program.screen().screen_text();
+  Program program(dir);
+  ASSERT_TRUE(program.opened) << program.screen().screen_text();
   PtyScreen& screen = program.screen();
   enter(program, "R", 2, {}, 8);
   ASSERT_TRUE(screen.wait_for_text(DEVICE_PROMPT)) << screen.screen_text();
   screen.type("P\r");
   ASSERT_TRUE(screen.wait_for_row(22, ALIGNMENT)) << screen.screen_text();
   screen.press(PtyKey::Up);
-  std::vector<Form> forms = forms_of(program.to_file("after.txt", MENU), 2);
+  std::vector<Form> forms = forms_of(program.print_to_file("after.txt", MENU), 2);
   ASSERT_EQ(forms.size(), 2u);
   expect_form(forms[0], customers[0], true);
   EXPECT_TRUE(report_file_lines(spool()).empty());
 }
 
 // A company of the demo generator, reached from the module menu.
-class GeneratedForms : public testing::Test {
+class GeneratedForms : public DeliveredCompany {
  protected:
-  TempDir dir;
-  std::string previous_directory = std::filesystem::current_path().string();
-
   void SetUp() override {
-    ASSERT_EQ(make_generated_company(dir, STATION, 200), "");
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
+    DeliveredCompany::SetUp();
+    if (!HasFatalFailure()) generate(200);
   }
-
-  void TearDown() override { std::filesystem::current_path(previous_directory); }
 
   // name -> amount of every record of the file whose amount field passes.
   std::map<std::string, int64_t> recipients(int file, int amount_field, double minimum, bool above) {
@@ -391,15 +394,11 @@ TEST_F(GeneratedForms, FromTheModuleMenuTheFormsCarryTheAmountsOfTheRecords) {
   std::map<std::string, int64_t> dealers = recipients(1, 37, 5000, false);
   ASSERT_FALSE(paid.empty());
   ASSERT_FALSE(dealers.empty());
-  ReportProgram menu(dir, {"APROGS/VNAR0402.EXE", "VNAR0002.OVR"}, installation_settings(STATION));
-  ASSERT_TRUE(menu.at_menu("Select- Quit,#:")) << menu.screen().screen_text();
-  menu.screen().type("33\r");
-  ASSERT_TRUE(menu.screen().wait_for_row(0, "Ver.VNAR33:02.00")) << menu.screen().screen_text();
-  ASSERT_TRUE(menu.at_menu(MENU)) << menu.screen().screen_text();
+  Program menu(dir, "33");
+  ASSERT_TRUE(menu.opened) << menu.screen().screen_text();
   EXPECT_EQ(amounts_of(commission(menu, {}, "commission.txt")), paid);
   EXPECT_EQ(amounts_of(resale(menu, {}, "resale.txt")), dealers);
-  menu.screen().type("Q\r");
-  EXPECT_TRUE(menu.screen().wait_for_row(0, "A/R Module Menu")) << menu.screen().screen_text();
+  EXPECT_TRUE(menu.quit_to_module_menu()) << menu.screen().screen_text();
 }
 
 }  // namespace
