@@ -33,25 +33,8 @@ void BM_commission_report_to_file(benchmark::State& state) {
                        {"VNAR3202.OVR", "Select- Quit,Report,Statement,Clear:", choose_commission, "VNAR0502.EXE"});
 }
 
-BENCHMARK(BM_cost_sales_to_file)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kSecond);
-
-BENCHMARK(BM_commission_report_to_file)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_cost_sales_to_file)->Apply(generated_company_runs);
+BENCHMARK(BM_commission_report_to_file)->Apply(generated_company_runs);
 
 }  // namespace
 

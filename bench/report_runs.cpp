@@ -71,6 +71,17 @@ double time_report_to_file(const std::string& directory, const ReportRun& report
   return done ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
+void generated_company_runs(benchmark::internal::Benchmark* benchmark) {
+  benchmark->Arg(1000)
+      ->Arg(10000)
+      ->Arg(100000)
+      ->UseManualTime()
+      ->Iterations(1)
+      ->Repetitions(3)
+      ->ReportAggregatesOnly(true)
+      ->Unit(benchmark::kSecond);
+}
+
 void run_report_benchmark(benchmark::State& state, const ReportRun& report) {
   long customers = state.range(0);
   const GeneratedCompany& company = company_of(customers);

@@ -24,6 +24,11 @@ struct ReportRun {
 // when it did not come back to the menu.
 double time_report_to_file(const std::string& directory, const ReportRun& report, int number);
 
+// The arguments of a report benchmark: the companies of 1,000, 10,000 and
+// 100,000 customers, one run per repetition, three repetitions reported by
+// their aggregates, manual times in seconds.
+void generated_company_runs(benchmark::internal::Benchmark* benchmark);
+
 // The body of a benchmark over the company of state.range(0) customers:
 // each iteration is one run; reports the customers and the seconds per
 // 1,000 customers.

@@ -16,6 +16,7 @@
 
 #include "programs/ar05/commission.h"
 #include "programs/common/page_check.h"
+#include "programs/common/report_heading.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
@@ -45,15 +46,13 @@ enum : int { BASIS_CASH, BASIS_SALES, BASIS_COST, BASIS_PROFIT };
 constexpr int SITE_RUN = 323;
 constexpr int MSG_NOTHING_SELECTED = 130;
 constexpr int MSG_PASSED_OVER = 322;
-constexpr int COMPANY_NAME_OFFSET = 3;
 constexpr int BASIS_TEXT_SIZE = 7;
 
 const char* const basis_texts[BASIS_COUNT] = {"Cash", "Sales", "Cost", "Profit"};
 
 // The values bound to the layout, and the totals of one run.
 struct Report {
-  double work_date;
-  char company_name[32];
+  ReportHeading heading;
   ReportPages pages;
   char basis_text[BASIS_TEXT_SIZE];  // 2,1
   char name[NAME_SIZE];              // 2,2
@@ -92,13 +91,7 @@ double detail_amount(int field) {
 int statement() { return run.selection->choice == CHOICE_STATEMENT; }
 
 void bind_report_items() {
-  const char* name = reinterpret_cast<const char*>(company_record + COMPANY_NAME_OFFSET);
-  size_t length = strnlen(name, sizeof report.company_name - 1);
-  std::memcpy(report.company_name, name, length);
-  report.company_name[length] = '\0';
-  report.work_date = date_to_days(reinterpret_cast<const char*>(station_record) + STATION_WORK_DATE);
-  void* heading[] = {company_code, report.company_name, &report.work_date, &report.pages.page_number};
-  for (int k = 0; k < 4; ++k) bind_item(PRINT_LAYOUT_KIND, SECTION_HEADING, k + 1, heading[k]);
+  bind_report_heading(&report.heading, &report.pages.page_number);
   bind_item(PRINT_LAYOUT_KIND, SECTION_SALESPERSON, 1, report.basis_text);
   bind_item(PRINT_LAYOUT_KIND, SECTION_SALESPERSON, 2, report.name);
   bind_item(PRINT_LAYOUT_KIND, SECTION_LINE, 1, &report.line_base);

@@ -12,6 +12,7 @@
 #include "programs/common/layout_choice.h"
 #include "programs/common/page_check.h"
 #include "programs/common/program_entry.h"
+#include "programs/common/report_heading.h"
 #include "programs/common/selection_steps.h"
 #include "runtime/core/context.h"
 #include "runtime/core/messages.h"
@@ -31,13 +32,11 @@
 namespace {
 
 constexpr int SELECTION_SECTION = 4;
-constexpr int HEADING_SECTION = 1;
 constexpr int CUSTOMER_SECTION = 2;
 constexpr int SITE_CUSTOMER_INDEX = 300;
 constexpr int SITE_SELECTION = 301;
 constexpr int MSG_SELECTION_REFUSED = 300;
 constexpr int MSG_NOTHING_SELECTED = 130;
-constexpr int COMPANY_NAME_OFFSET = 3;
 constexpr int LAST_SORT_CHOICE = 4;
 
 // Customer fields of the analysis (record type 2 of file 01).
@@ -77,8 +76,7 @@ Selection selection;
 
 // The report values: page heading and the figures of one customer.
 struct Report {
-  double work_date;
-  char company_name[32];
+  ReportHeading heading;
   ReportPages pages;
   double profit[2];
   double margin[2];
@@ -96,14 +94,7 @@ void bind_screen_items() {
 }
 
 void bind_report_items() {
-  const char* name = reinterpret_cast<const char*>(company_record + COMPANY_NAME_OFFSET);
-  std::memcpy(report.company_name, name, strnlen(name, sizeof report.company_name - 1));
-  report.company_name[strnlen(name, sizeof report.company_name - 1)] = '\0';
-  report.work_date = date_to_days(reinterpret_cast<const char*>(station_record) + STATION_WORK_DATE);
-  bind_item(PRINT_LAYOUT_KIND, HEADING_SECTION, 1, company_code);
-  bind_item(PRINT_LAYOUT_KIND, HEADING_SECTION, 2, report.company_name);
-  bind_item(PRINT_LAYOUT_KIND, HEADING_SECTION, 3, &report.work_date);
-  bind_item(PRINT_LAYOUT_KIND, HEADING_SECTION, 4, &report.pages.page_number);
+  bind_report_heading(&report.heading, &report.pages.page_number);
   bind_item(PRINT_LAYOUT_KIND, CUSTOMER_SECTION, 1, &report.profit[0]);
   bind_item(PRINT_LAYOUT_KIND, CUSTOMER_SECTION, 2, &report.profit[1]);
   bind_item(PRINT_LAYOUT_KIND, CUSTOMER_SECTION, 5, &report.margin[0]);

@@ -94,6 +94,15 @@ void take_text(int field, char* text, size_t size, int handle) {
   get_field(2, field, text, size, handle);
 }
 
+// The recipient's name, address lines (from the first one's field on) and
+// identification number from the current record.
+void take_recipient(int first_address, int tin, int handle) {
+  take_text(RECIPIENT_NAME, form_values.name, sizeof form_values.name, handle);
+  for (int k = 0; k < ADDRESS_LINES; ++k)
+    take_text(first_address + k, form_values.address[k], sizeof form_values.address[k], handle);
+  take_text(tin, form_values.recipient_tin, sizeof form_values.recipient_tin, handle);
+}
+
 // The printer opened again after a sample form (the printer number of the
 // last open). 0 to ask again; 9 when the printer cannot be used.
 int reopen_printer() {
@@ -182,10 +191,7 @@ long resale_forms() {
     get_field(2, CUSTOMER_RESALE, &resale, sizeof resale, customers);
     if (!customer_in_ranges(&s.ranges, 3, customers) || !(resale >= s.minimum)) continue;
     form_values.amount = resale;
-    take_text(RECIPIENT_NAME, form_values.name, sizeof form_values.name, customers);
-    for (int k = 0; k < ADDRESS_LINES; ++k)
-      take_text(CUSTOMER_ADDRESS_1 + k, form_values.address[k], sizeof form_values.address[k], customers);
-    take_text(CUSTOMER_TIN, form_values.recipient_tin, sizeof form_values.recipient_tin, customers);
+    take_recipient(CUSTOMER_ADDRESS_1, CUSTOMER_TIN, customers);
     print_form();
     ++printed;
   }
@@ -217,10 +223,7 @@ long commission_forms() {
     get_field(2, SALESPERSON_COMMISSION, &commission, sizeof commission, people);
     if (!(commission > 0)) continue;
     form_values.amount = commission;
-    take_text(RECIPIENT_NAME, form_values.name, sizeof form_values.name, people);
-    for (int k = 0; k < ADDRESS_LINES; ++k)
-      take_text(SALESPERSON_ADDRESS_1 + k, form_values.address[k], sizeof form_values.address[k], people);
-    take_text(SALESPERSON_TIN, form_values.recipient_tin, sizeof form_values.recipient_tin, people);
+    take_recipient(SALESPERSON_ADDRESS_1, SALESPERSON_TIN, people);
     print_form();
     ++printed;
   }

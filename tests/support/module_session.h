@@ -40,6 +40,17 @@ class DeliveredCompany : public testing::Test {
   std::string previous_directory_;
 };
 
+// The delivered company filled by the demo generator with the given number
+// of customers (seed 1).
+template <long Customers>
+class GeneratedCompany : public DeliveredCompany {
+ protected:
+  void SetUp() override {
+    DeliveredCompany::SetUp();
+    if (!HasFatalFailure()) generate(Customers);
+  }
+};
+
 // One station's session, started at the module menu.
 class ModuleSession {
  public:
@@ -65,6 +76,15 @@ class ModuleSession {
   const TempDir& dir_;
   PtyScreen screen_;
   bool started_ = false;
+};
+
+// A session that has opened one program from the module menu; opened
+// tells whether the program's menu came.
+struct ProgramSession : ModuleSession {
+  ProgramSession(const TempDir& dir, int station, const std::string& answer, const std::string& program_id,
+                 const std::string& menu)
+      : ModuleSession(dir, station), opened(open_program(answer, program_id, menu)) {}
+  bool opened;
 };
 
 // A report file's lines without "\r\n".

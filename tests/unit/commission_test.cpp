@@ -126,7 +126,14 @@ struct Line {
 };
 struct Totals {
   int64_t base, rate, commission;
+  bool operator==(const Totals& other) const {
+    return base == other.base && rate == other.rate && commission == other.commission;
+  }
 };
+
+void PrintTo(const Totals& t, std::ostream* os) {
+  *os << "base " << t.base << ", rate " << t.rate << ", commission " << t.commission;
+}
 struct ProfitLine {
   int64_t sales, cost, profit, margin;
 };
@@ -256,12 +263,9 @@ class Commissions : public DeliveredCompany {
 };
 
 // The program opened from the module menu at a station.
-struct Program : ModuleSession {
+struct Program : ProgramSession {
   explicit Program(const TempDir& dir, int station = STATION, const char* answer = "P32")
-      : ModuleSession(dir, station) {
-    opened = open_program(answer, "VNAR32", MENU);
-  }
-  bool opened;
+      : ProgramSession(dir, station, answer, "VNAR32", MENU) {}
 };
 
 // A choice with layout 1 and the selection typed: texts over the fields of
@@ -326,24 +330,8 @@ std::map<std::string, Totals> expected_table(const std::vector<Detail>& details)
 }
 
 void expect_totals(const Printed& printed, const std::vector<Detail>& details) {
-  std::map<int, Totals> expected = expected_totals(details);
-  ASSERT_EQ(printed.totals.size(), expected.size());
-  for (const auto& [salesperson, t] : expected) {
-    SCOPED_TRACE("salesperson " + std::to_string(salesperson));
-    const Totals& p = printed.totals.at(salesperson);
-    EXPECT_EQ(p.base, t.base);
-    EXPECT_EQ(p.rate, t.rate);
-    EXPECT_EQ(p.commission, t.commission);
-  }
-  std::map<std::string, Totals> table = expected_table(details);
-  ASSERT_EQ(printed.table.size(), table.size());
-  for (const auto& [name, t] : table) {
-    SCOPED_TRACE(name);
-    const Totals& p = printed.table.at(name);
-    EXPECT_EQ(p.base, t.base);
-    EXPECT_EQ(p.rate, t.rate);
-    EXPECT_EQ(p.commission, t.commission);
-  }
+  EXPECT_EQ(printed.totals, expected_totals(details));
+  EXPECT_EQ(printed.table, expected_table(details));
 }
 
 TEST_F(Commissions, EachBasisGivesEachRecordItsBaseAndCommissionAndTheTotalsTheirSums) {
@@ -614,13 +602,8 @@ TEST_F(Commissions, TheExitPromptFromClearLeavesTheFilesShared) {
 
 // A company of the demo generator, reached from the module menu: the
 // totals of the report against those worked out from its records.
-class GeneratedCommissions : public DeliveredCompany {
+class GeneratedCommissions : public GeneratedCompany<40> {
  protected:
-  void SetUp() override {
-    DeliveredCompany::SetUp();
-    if (!HasFatalFailure()) generate(40);
-  }
-
   // Per salesperson its basis and the totals of its records, and the
   // table by basis, from the salesperson file and the commission records.
   void expected(std::map<int, Totals>* totals, std::map<std::string, Totals>* table) {
@@ -676,24 +659,12 @@ TEST_F(GeneratedCommissions, FromTheModuleMenuTheTotalsAreThoseOfTheCommissionRe
       Selection s;
       s.detail_lines = detail;
       Printed printed = print(menu, choice, s, std::string(choice) + detail + ".txt");
-      ASSERT_EQ(printed.totals.size(), totals.size());
+      EXPECT_EQ(printed.totals, totals);
+      EXPECT_EQ(printed.table, table);
       int64_t line_sum = 0, total_sum = 0;
       for (const Line& line : printed.lines) line_sum += line.commission;
-      for (const auto& [salesperson, t] : totals) {
-        SCOPED_TRACE("salesperson " + std::to_string(salesperson));
-        const Totals& p = printed.totals.at(salesperson);
-        EXPECT_EQ(p.base, t.base);
-        EXPECT_EQ(p.rate, t.rate);
-        EXPECT_EQ(p.commission, t.commission);
-        total_sum += t.commission;
-      }
+      for (const auto& [salesperson, t] : totals) total_sum += t.commission;
       EXPECT_EQ(line_sum, total_sum);
-      for (const auto& [name, t] : table) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(printed.table.at(name).base, t.base);
-        EXPECT_EQ(printed.table.at(name).rate, t.rate);
-        EXPECT_EQ(printed.table.at(name).commission, t.commission);
-      }
     }
   }
   EXPECT_TRUE(menu.quit_to_module_menu()) << menu.screen().screen_text();

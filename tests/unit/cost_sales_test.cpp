@@ -144,11 +144,8 @@ class CostSales : public DeliveredCompany {
 };
 
 // The program opened from the module menu.
-struct Program : ModuleSession {
-  Program(const TempDir& dir, const char* answer = "P30") : ModuleSession(dir, STATION) {
-    opened = open_program(answer, "VNAR30", MENU);
-  }
-  bool opened;
+struct Program : ProgramSession {
+  explicit Program(const TempDir& dir, const char* answer = "P30") : ProgramSession(dir, STATION, answer, "VNAR30", MENU) {}
 };
 
 // Print with layout 1: the sort order, texts typed into the fields by
@@ -287,13 +284,8 @@ TEST_F(CostSales, NoCustomerSelectedPrintsNothingAndSaysSo) {
 }
 
 // A company of the demo generator, reached from the module menu.
-class GeneratedCostSales : public DeliveredCompany {
+class GeneratedCostSales : public GeneratedCompany<40> {
  protected:
-  void SetUp() override {
-    DeliveredCompany::SetUp();
-    if (!HasFatalFailure()) generate(40);
-  }
-
   // Every customer as its record holds it.
   std::vector<Customer> stored_customers() {
     int16_t handle = -1;

@@ -140,11 +140,8 @@ class Forms1099 : public DeliveredCompany {
 };
 
 // The program opened from the module menu.
-struct Program : ModuleSession {
-  explicit Program(const TempDir& dir, const char* answer = "P33") : ModuleSession(dir, STATION) {
-    opened = open_program(answer, "VNAR33", MENU);
-  }
-  bool opened;
+struct Program : ProgramSession {
+  explicit Program(const TempDir& dir, const char* answer = "P33") : ProgramSession(dir, STATION, answer, "VNAR33", MENU) {}
 };
 
 // A choice with a layout: the fields typed by number (F7 first clears the
@@ -353,13 +350,8 @@ TEST_F(PrintedForms, UpAtTheAlignmentQuestionGoesBackToTheDeviceAndAFileSkipsThe
 }
 
 // A company of the demo generator, reached from the module menu.
-class GeneratedForms : public DeliveredCompany {
+class GeneratedForms : public GeneratedCompany<200> {
  protected:
-  void SetUp() override {
-    DeliveredCompany::SetUp();
-    if (!HasFatalFailure()) generate(200);
-  }
-
   // name -> amount of every record of the file whose amount field passes.
   std::map<std::string, int64_t> recipients(int file, int amount_field, double minimum, bool above) {
     int16_t handle = -1;
