@@ -91,6 +91,17 @@ std::vector<std::string> ModuleSession::print_to_file(const std::string& name, c
   return report_file_lines(dir_.file(upper));
 }
 
+void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last) {
+  for (int field = first; field <= last; ++field) {
+    auto text = texts.find(field);
+    if (text != texts.end()) {
+      screen.press(PtyKey::F7);
+      screen.type(text->second);
+    }
+    screen.type("\r");
+  }
+}
+
 std::vector<std::string> report_file_lines(const std::string& path) {
   std::vector<std::string> lines;
   std::istringstream in(read_whole_file(path));

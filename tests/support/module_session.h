@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,11 @@ struct ProgramSession : ModuleSession {
       : ModuleSession(dir, station), opened(open_program(answer, program_id, menu)) {}
   bool opened;
 };
+
+// Types into the input fields first to last of a selection screen, from
+// the cursor on the first: the text given for a field's number (F7 first
+// clears the default), Enter for the others.
+void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last);
 
 // A report file's lines without "\r\n".
 std::vector<std::string> report_file_lines(const std::string& path);

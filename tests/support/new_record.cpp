@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "runtime/core/status.h"
+#include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "tests/support/module_session.h"
@@ -40,6 +42,20 @@ NewRecord& NewRecord::long32(int field, int32_t value) {
 int32_t NewRecord::add() {
   int32_t record = 0;
   return read_record(2, &record, handle, MODE_ADD) == 0 ? record : 0;
+}
+
+void for_each_record(int file, const std::function<void(int16_t handle, int32_t record)>& visit) {
+  int16_t handle = -1;
+  FileListEntry files[] = {{static_cast<int16_t>(-file), 0, 0, &handle}, {0, 0, 0, nullptr}};
+  if (open_company_files("VNAR", "01", files) != 0) return;
+  int32_t control = 0, highest = 0;
+  if (read_record(1, &control, handle, MODE_READ_WAIT) == 0) get_field(1, 3, &highest, sizeof highest, handle);
+  for (int32_t record = 1; record <= highest; ++record) {
+    int32_t r = record;
+    if (record_in_use(r, handle) == ST_RECORD_IN_USE && read_record(2, &r, handle, MODE_READ_WAIT) == 0)
+      visit(handle, record);
+  }
+  close_program_files(files);
 }
 
 std::string column(const std::string& line, int first, int width) {

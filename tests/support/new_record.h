@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct NewRecord {
@@ -16,6 +17,12 @@ struct NewRecord {
   int32_t add();                               // the record number, 0 on failure
   int16_t handle;
 };
+
+// Every record in use of data file `file` of company 01, in record-number
+// order up to the highest in use: each is read into the file's buffer and
+// visit is called with the file's handle and the record number. The file
+// is open for the walk only.
+void for_each_record(int file, const std::function<void(int16_t handle, int32_t record)>& visit);
 
 // Amounts as reports print them: columns first to first + width - 1 (from
 // 1) of a line, trimmed ("" past its end); an amount printed "1234.56",

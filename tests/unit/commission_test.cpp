@@ -218,13 +218,8 @@ class Commissions : public DeliveredCompany {
 
   // The commission records left in the file: (salesperson, reference, date).
   std::set<std::tuple<int, std::string, int32_t>> stored_details() {
-    int16_t commissions = -1;
-    FileListEntry files[] = {{-21, 0, 0, &commissions}, {0, 0, 0, nullptr}};
-    EXPECT_EQ(open_company_files("VNAR", "01", files), 0);
     std::set<std::tuple<int, std::string, int32_t>> stored;
-    for (int32_t record = 1; record <= 200; ++record) {
-      int32_t r = record;
-      if (record_in_use(r, commissions) != 14 || read_record(2, &r, commissions, MODE_READ_WAIT) != 0) continue;
+    for_each_record(21, [&](int16_t commissions, int32_t) {
       int16_t salesperson = 0;
       int32_t date = 0;
       char reference[9] = {};
@@ -232,8 +227,7 @@ class Commissions : public DeliveredCompany {
       get_field(2, 73, &date, sizeof date, commissions);
       get_field(2, 72, reference, sizeof reference, commissions);
       stored.insert({salesperson, trimmed(reference), date});
-    }
-    close_program_files(files);
+    });
     return stored;
   }
 
@@ -276,23 +270,12 @@ struct Selection {
   std::string detail_lines = "Y";
 };
 
-void type_fields(PtyScreen& screen, const std::map<int, std::string>& fields, int count) {
-  for (int field = 1; field <= count; ++field) {
-    auto text = fields.find(field);
-    if (text != fields.end()) {
-      screen.press(PtyKey::F7);
-      screen.type(text->second);
-    }
-    screen.type("\r");
-  }
-}
-
 void enter(ModuleSession& program, const std::string& choice, const Selection& s) {
   PtyScreen& screen = program.screen();
   screen.type(choice + "\r");
   screen.wait_for_text("Layout No.:");
   screen.type("1\r");
-  type_fields(screen, s.fields, 5);
+  type_fields(screen, s.fields, 1, 5);
   screen.type(s.detail_lines + "\r");
 }
 
@@ -472,7 +455,7 @@ TEST_F(Commissions, RangesThatSelectNothingAreRefusedAndEnteredAgain) {
     screen.type("R\r");
     screen.wait_for_text("Layout No.:");
     screen.type("1\r");
-    type_fields(screen, c.fields, 5);
+    type_fields(screen, c.fields, 1, 5);
     EXPECT_TRUE(screen.wait_for_text(c.reason)) << screen.screen_text();
     screen.type("\r");
     // Back at the first field: Up leaves for the layout number, Up again
@@ -497,7 +480,7 @@ void enter_clear(ModuleSession& program, const std::map<int, std::string>& field
   PtyScreen& screen = program.screen();
   screen.type("C\r");
   in_clear_ranges(screen);
-  type_fields(screen, fields, 4);
+  type_fields(screen, fields, 1, 4);
   screen.wait_for_row(22, "ARE YOU SURE");
 }
 
@@ -607,25 +590,15 @@ class GeneratedCommissions : public GeneratedCompany<40> {
   // Per salesperson its basis and the totals of its records, and the
   // table by basis, from the salesperson file and the commission records.
   void expected(std::map<int, Totals>* totals, std::map<std::string, Totals>* table) {
-    int16_t people = -1, commissions = -1;
-    FileListEntry files[] = {{-9, 0, 0, &people}, {-21, 0, 0, &commissions}, {0, 0, 0, nullptr}};
-    ASSERT_EQ(open_company_files("VNAR", "01", files), 0);
     std::map<int, int> bases;
-    for (int32_t n = 1; n <= 99; ++n) {
-      int32_t r = n;
-      if (record_in_use(r, people) != 14 || read_record(2, &r, people, MODE_READ_WAIT) != 0) continue;
+    for_each_record(9, [&](int16_t people, int32_t number) {
       uint8_t basis = 0;
       get_field(2, 100, &basis, sizeof basis, people);
-      bases[n] = basis;
-    }
+      bases[number] = basis;
+    });
     const char* const names[] = {"Cash", "Sales", "Cost", "Profit"};
     for (const char* name : names) (*table)[name] = {0, 0, 0};
-    int32_t control = 0, highest = 0;
-    ASSERT_EQ(read_record(1, &control, commissions, MODE_READ_WAIT), 0);
-    get_field(1, 3, &highest, sizeof highest, commissions);
-    for (int32_t record = 1; record <= highest; ++record) {
-      int32_t r = record;
-      if (record_in_use(r, commissions) != 14 || read_record(2, &r, commissions, MODE_READ_WAIT) != 0) continue;
+    for_each_record(21, [&](int16_t commissions, int32_t) {
       int16_t salesperson = 0;
       double sales = 0, cost = 0, rate = 0;
       get_field(2, 39, &salesperson, sizeof salesperson, commissions);
@@ -639,8 +612,7 @@ class GeneratedCommissions : public GeneratedCompany<40> {
       (*totals)[salesperson].commission += commission;
       (*table)[names[basis]].base += base;
       (*table)[names[basis]].commission += commission;
-    }
-    close_program_files(files);
+    });
     for (auto& [salesperson, t] : *totals) t.rate = percent_hundredths(t.commission, t.base);
     for (auto& [name, t] : *table) t.rate = percent_hundredths(t.commission, t.base, name == "Profit");
   }

@@ -161,14 +161,7 @@ void enter(ModuleSession& program, const Selection& s, const std::string& layout
   screen.type("P\r");
   screen.wait_for_text("Layout number:");
   screen.type(layout + "\r" + std::to_string(s.sort) + "\r");
-  for (int field = 2; field <= 9; ++field) {
-    auto text = s.fields.find(field);
-    if (text != s.fields.end()) {
-      screen.press(PtyKey::F7);
-      screen.type(text->second);
-    }
-    screen.type("\r");
-  }
+  type_fields(screen, s.fields, 2, 9);
   screen.type(s.service + "\r");
 }
 
@@ -288,16 +281,8 @@ class GeneratedCostSales : public GeneratedCompany<40> {
  protected:
   // Every customer as its record holds it.
   std::vector<Customer> stored_customers() {
-    int16_t handle = -1;
-    FileListEntry files[] = {{-1, 0, 0, &handle}, {0, 0, 0, nullptr}};
-    EXPECT_EQ(open_company_files("VNAR", "01", files), 0);
     std::vector<Customer> customers;
-    int32_t control = 0, highest = 0;
-    EXPECT_EQ(read_record(1, &control, handle, MODE_READ_WAIT), 0);
-    get_field(1, 3, &highest, sizeof highest, handle);
-    for (int32_t record = 1; record <= highest; ++record) {
-      int32_t r = record;
-      if (record_in_use(r, handle) != 14 || read_record(2, &r, handle, MODE_READ_WAIT) != 0) continue;
+    for_each_record(1, [&](int16_t handle, int32_t) {
       Customer c{};
       char number[7] = {};
       get_field(2, CUSTOMER_NUMBER, number, sizeof number, handle);
@@ -311,8 +296,7 @@ class GeneratedCostSales : public GeneratedCompany<40> {
       get_field(2, CUSTOMER_AGED_BALANCE, &c.balance, sizeof c.balance, handle);
       get_field(2, UNAGED, &c.unaged, sizeof c.unaged, handle);
       customers.push_back(c);
-    }
-    close_program_files(files);
+    });
     return customers;
   }
 };

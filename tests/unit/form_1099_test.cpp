@@ -152,14 +152,7 @@ void enter(ModuleSession& program, const std::string& choice, int layout, const 
   screen.type(choice + "\r");
   screen.wait_for_text("Layout number:");
   screen.type(std::to_string(layout) + "\r");
-  for (int field = 1; field <= count; ++field) {
-    auto text = fields.find(field);
-    if (text != fields.end()) {
-      screen.press(PtyKey::F7);
-      screen.type(text->second);
-    }
-    screen.type("\r");
-  }
+  type_fields(screen, fields, 1, count);
 }
 
 std::vector<Form> resale(ModuleSession& program, const std::map<int, std::string>& fields, const std::string& name) {
@@ -354,23 +347,14 @@ class GeneratedForms : public GeneratedCompany<200> {
  protected:
   // name -> amount of every record of the file whose amount field passes.
   std::map<std::string, int64_t> recipients(int file, int amount_field, double minimum, bool above) {
-    int16_t handle = -1;
-    FileListEntry files[] = {{static_cast<int16_t>(-file), 0, 0, &handle}, {0, 0, 0, nullptr}};
-    EXPECT_EQ(open_company_files("VNAR", "01", files), 0);
     std::map<std::string, int64_t> chosen;
-    int32_t control = 0, highest = 0;
-    EXPECT_EQ(read_record(1, &control, handle, MODE_READ_WAIT), 0);
-    get_field(1, 3, &highest, sizeof highest, handle);
-    for (int32_t record = 1; record <= highest; ++record) {
-      int32_t r = record;
-      if (record_in_use(r, handle) != 14 || read_record(2, &r, handle, MODE_READ_WAIT) != 0) continue;
+    for_each_record(file, [&](int16_t handle, int32_t) {
       double amount = 0;
       char name[31] = {};
       get_field(2, amount_field, &amount, sizeof amount, handle);
       get_field(2, 19, name, sizeof name, handle);
       if (above ? amount > minimum : amount >= minimum) chosen[trimmed(name)] = cents(amount);
-    }
-    close_program_files(files);
+    });
     return chosen;
   }
 };
