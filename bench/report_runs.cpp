@@ -10,9 +10,22 @@
 
 #include "tests/support/process.h"
 
+const char GENERATED_AS_OF[] = "06.30.25";
+
 namespace {
 
 constexpr int RUN_TIMEOUT_MS = 30 * 60 * 1000;
+
+// Layout 1, sort order 1, the ranges as they are, the age date, the
+// default date kind and options.
+void choose_schedule(PtyScreen& screen) {
+  screen.type("P\r");
+  screen.wait_for_text("Layout number:");
+  screen.type("1\r1\r");
+  for (int field = 2; field <= 11; ++field) screen.type("\r");
+  screen.type(std::string(GENERATED_AS_OF) + "\r\r");
+  for (int option = 1; option <= 8; ++option) screen.type("\r");
+}
 
 struct GeneratedCompany {
   std::string directory;  // ends with '/'
@@ -49,9 +62,16 @@ const GeneratedCompany& company_of(long customers) {
 
 }  // namespace
 
+const ReportRun AGED_SCHEDULE_RUN = {"VNAR2902.OVR", "Select- Quit,Print:", choose_schedule};
+
+std::string generated_company(long customers) {
+  const GeneratedCompany& company = company_of(customers);
+  return company.ready ? company.directory : "";
+}
+
 double time_report_to_file(const std::string& directory, const ReportRun& report, int number) {
   PtyScreen screen;
-  if (!screen.start({std::string(AR_BIN_DIR "/") + report.executable, report.request},
+  if (!screen.start({AR_BIN_DIR "/" + std::string(report.executable), report.request},
                     {"AUSER=" + directory + "AUSER/", "AFILES=" + directory + "AFILES/", "APROGS=" + directory + "APROGS/",
                      "TERMNO=3"},
                     directory) ||

@@ -17,8 +17,19 @@ struct ReportRun {
   const char* menu;     // the program's menu prompt
   // Types the choice and its selection, up to the output-device question.
   void (*choose)(PtyScreen& screen);
-  const char* executable = "VNAR0402.EXE";  // the executable holding the program
+  const char* executable = "VNAR0402.EXE";  // the executable that holds the program
 };
+
+// The aged schedule (program 29) in layout 1 over every customer in the
+// order of their numbers, aged at the generated companies' as-of date
+// (GENERATED_AS_OF) with the default date kind and options: the report the
+// other programs' benchmarks are set next to.
+extern const char GENERATED_AS_OF[];
+extern const ReportRun AGED_SCHEDULE_RUN;
+
+// The directory (ending with '/') of the generated company of that many
+// customers, made on the first call; "" when it could not be made.
+std::string generated_company(long customers);
 
 // One run over the company in directory: its seconds, or a negative value
 // when it did not come back to the menu.

@@ -14,20 +14,17 @@
 #include "programs/common/program_entry.h"
 #include "programs/common/report_heading.h"
 #include "programs/common/selection_steps.h"
-#include "runtime/core/context.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/programs.h"
 #include "runtime/core/status.h"
-#include "runtime/data/btree.h"
 #include "runtime/data/fields.h"
-#include "runtime/data/keys.h"
 #include "runtime/data/records.h"
+#include "runtime/forms/field_entry.h"
 #include "runtime/forms/formats.h"
 #include "runtime/forms/values.h"
 #include "runtime/report/output.h"
 #include "runtime/report/print.h"
 #include "runtime/screen/header.h"
-#include "runtime/screen/screen.h"
 
 namespace {
 
@@ -86,10 +83,9 @@ Report report;
 
 void bind_screen_items() {
   bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, 1, &selection.sort_choice);
-  for (int k = 0; k < CUSTOMER_RANGES; ++k) {
-    bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, 2 + 2 * k, selection.ranges.from[k]);
-    bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, 3 + 2 * k, selection.ranges.to[k]);
-  }
+  char* texts[RANGE_TEXT_COUNT];
+  range_texts(&selection.ranges, texts);
+  for (int k = 0; k < RANGE_TEXT_COUNT; ++k) bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, 2 + k, texts[k]);
   bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, 10, selection.service_charges);
 }
 
@@ -138,39 +134,31 @@ void list_customer() {
   ++report.listed;
 }
 
-// Every customer of the chosen index from the start key to the end key
-// that lies within all four ranges.
+// A customer of the chosen index between the start and end keys: listed
+// when it lies within all four ranges. One that cannot be read (the
+// failure is shown) is left out rather than listed with the figures of
+// the one before. 0: the walk goes on.
+int visit_customer(int32_t customer) {
+  if (read_record(2, &customer, files.customers, MODE_READ_WAIT) == ST_OK &&
+      within_ranges(selection.ranges, files.customers))
+    list_customer();
+  return 0;
+}
+
 void walk_customers() {
   int index = files.indexes[static_cast<int>(selection.sort_choice) - 1];
-  uint8_t start_key[KEY_BUFFER_SIZE] = {};
-  uint8_t end_key[KEY_BUFFER_SIZE] = {};
-  int16_t length =
-      build_customer_range_keys(&selection.ranges, CUSTOMER_RANGES, files.customers, index, start_key, end_key);
-  if (length <= 0) return;
-  for (;;) {
-    int32_t customer = find_key(start_key, length, FIND_NEXT, index);
-    if (customer <= 0) {
-      if (customer != -ST_SHORT && customer != -ST_KEY_NOT_FOUND)
-        show_message(SITE_CUSTOMER_INDEX, -customer, data_file_name(index));
-      return;
-    }
-    if (std::memcmp(start_key, end_key, static_cast<size_t>(length)) > 0) return;
-    // A customer that cannot be read (the failure is shown) is left out
-    // rather than listed with the figures of the one before.
-    if (read_record(2, &customer, files.customers, MODE_READ_WAIT) != ST_OK) continue;
-    if (customer_in_ranges(&selection.ranges, CUSTOMER_RANGES, files.customers)) list_customer();
-  }
+  walk_customer_index(selection.ranges, files.customers, index, SITE_CUSTOMER_INDEX, visit_customer);
 }
 
 // After the selection: 0 to go on; otherwise the reason is shown and the
 // selection is entered again.
 int check_selection(int16_t* position) {
-  pad_customer_ranges(&selection.ranges, CUSTOMER_RANGES);
+  pad_ranges(&selection.ranges);
   const char* fault = nullptr;
   if (selection.sort_choice < 1 || selection.sort_choice >= LAST_SORT_CHOICE + 1)
     fault = "the sort order is not 1 to 4";
   else
-    fault = customer_range_fault(&selection.ranges, CUSTOMER_RANGES);
+    fault = ranges_fault(selection.ranges);
   if (!fault) return 0;
   show_message(SITE_SELECTION, MSG_SELECTION_REFUSED, fault);
   *position = 0;
@@ -204,7 +192,7 @@ const SelectionStep print_steps[] = {{SELECTION_SECTION, -2, check_selection}};
 
 void run_print() {
   selection.sort_choice = 1;
-  default_customer_ranges(&selection.ranges, CUSTOMER_RANGES);
+  set_default_ranges(&selection.ranges);
   display_section(SELECTION_SECTION, 0);
   run_selection_steps({1, nullptr, print_steps, 1, leave_print, print_analysis});
 }

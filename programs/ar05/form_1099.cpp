@@ -27,7 +27,7 @@ constexpr int RESALE_SECTION = 4;
 constexpr int COMMISSION_SECTION = 5;
 constexpr int SITE_SELECTION = 330;
 constexpr int MSG_SELECTION_REFUSED = 300;
-constexpr int RESALE_RANGES = 3;  // number, name, telephone
+constexpr int RESALE_TEXTS = 6;  // from and to of number, name, telephone
 constexpr double DEFAULT_MINIMUM = 5000;
 constexpr double HIGHEST_SALESPERSON = 32767;
 constexpr int SALESPERSON_FILE = 9;
@@ -45,10 +45,9 @@ FileListEntry file_list[] = {
 void bind_screen_items() {
   FormSelection& s = form_selection;
   bind_item(SCREEN_FORMAT_KIND, RESALE_SECTION, 1, &s.sort_choice);
-  for (int k = 0; k < RESALE_RANGES; ++k) {
-    bind_item(SCREEN_FORMAT_KIND, RESALE_SECTION, 2 + 2 * k, s.ranges.from[k]);
-    bind_item(SCREEN_FORMAT_KIND, RESALE_SECTION, 3 + 2 * k, s.ranges.to[k]);
-  }
+  char* texts[RANGE_TEXT_COUNT];
+  range_texts(&s.ranges, texts);
+  for (int k = 0; k < RESALE_TEXTS; ++k) bind_item(SCREEN_FORMAT_KIND, RESALE_SECTION, 2 + k, texts[k]);
   bind_item(SCREEN_FORMAT_KIND, RESALE_SECTION, 8, &s.minimum);
   bind_item(SCREEN_FORMAT_KIND, COMMISSION_SECTION, 1, &s.salesperson_from);
   bind_item(SCREEN_FORMAT_KIND, COMMISSION_SECTION, 2, &s.salesperson_to);
@@ -66,8 +65,8 @@ int refuse(const char* fault, int16_t* position) {
 }
 
 int check_resale(int16_t* position) {
-  pad_customer_ranges(&form_selection.ranges, RESALE_RANGES);
-  const char* fault = customer_range_fault(&form_selection.ranges, RESALE_RANGES);
+  pad_ranges(&form_selection.ranges);
+  const char* fault = ranges_fault(form_selection.ranges);
   return fault ? refuse(fault, position) : 0;
 }
 
@@ -110,7 +109,7 @@ const SelectionStep commission_steps[] = {{COMMISSION_SECTION, -2, check_commiss
 
 void set_resale_defaults() {
   form_selection.sort_choice = 1;
-  default_customer_ranges(&form_selection.ranges, RESALE_RANGES);
+  set_default_ranges(&form_selection.ranges);
   form_selection.minimum = DEFAULT_MINIMUM;
   display_section(RESALE_SECTION, 0);
 }

@@ -30,7 +30,7 @@ extern FormFiles form_files;
 // Screen sections 4 (Resale) and 5 (Commission).
 struct FormSelection {
   double sort_choice;
-  CustomerRanges ranges;  // number, name, telephone
+  CustomerRanges ranges;  // number, name and telephone on the screen; every postal code
   double minimum;
   double salesperson_from, salesperson_to;
 };

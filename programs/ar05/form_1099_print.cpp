@@ -172,9 +172,13 @@ long resale_forms() {
   int index = form_files.indexes[choice - 1];
   // The start key: the "from" value of the chosen order and zero bytes up
   // to the key's length; by postal code from the first key.
+  const int field_lengths[SORT_CHOICES] = {6, 30, 16, 8};  // customer fields 18, 19, 25, 26
   uint8_t key[KEY_BUFFER_SIZE] = {};
-  int field_length = customer_range_length(choice - 1);
-  if (choice < SORT_CHOICES) std::memcpy(key, s.ranges.from[choice - 1], static_cast<size_t>(field_length));
+  int field_length = field_lengths[choice - 1];
+  CustomerRanges ranges = s.ranges;
+  char* texts[RANGE_TEXT_COUNT];
+  range_texts(&ranges, texts);
+  if (choice < SORT_CHOICES) std::memcpy(key, texts[2 * (choice - 1)], static_cast<size_t>(field_length));
   int16_t length = static_cast<int16_t>(field_length + RECORD_NUMBER_SIZE);
   read_payer_tin();
   int16_t customers = form_files.customers;
@@ -189,7 +193,7 @@ long resale_forms() {
     if (read_record(2, &customer, customers, MODE_READ_WAIT) != ST_OK) continue;
     double resale = 0;
     get_field(2, CUSTOMER_RESALE, &resale, sizeof resale, customers);
-    if (!customer_in_ranges(&s.ranges, 3, customers) || !(resale >= s.minimum)) continue;
+    if (!within_ranges(s.ranges, customers) || !(resale >= s.minimum)) continue;
     form_values.amount = resale;
     take_recipient(CUSTOMER_ADDRESS_1, CUSTOMER_TIN, customers);
     print_form();

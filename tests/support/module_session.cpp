@@ -1,11 +1,9 @@
 // The delivered company and a module-menu session (see module_session.h).
 #include "tests/support/module_session.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "runtime/core/context.h"
 #include "runtime/core/terminal.h"
@@ -86,9 +84,7 @@ std::vector<std::string> ModuleSession::print_to_file(const std::string& name, c
     screen_.type("\r");
   }
   if (!screen_.wait_for_row(22, menu)) return {};
-  std::string upper = name;
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return report_file_lines(dir_.file(upper));
+  return report_file_lines(dir_.file(upper_case(name)));
 }
 
 void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last) {
@@ -100,20 +96,4 @@ void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int
     }
     screen.type("\r");
   }
-}
-
-std::vector<std::string> report_file_lines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(read_whole_file(path));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }

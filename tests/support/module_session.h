@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/support/pty_screen.h"
+#include "tests/support/report_text.h"
 #include "tests/support/temp_dir.h"
 
 class DeliveredCompany : public testing::Test {
@@ -92,8 +93,3 @@ struct ProgramSession : ModuleSession {
 // the cursor on the first: the text given for a field's number (F7 first
 // clears the default), Enter for the others.
 void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last);
-
-// A report file's lines without "\r\n".
-std::vector<std::string> report_file_lines(const std::string& path);
-// The text without blanks around it.
-std::string trimmed(const std::string& text);
