@@ -33,8 +33,8 @@ void BM_commission_report_to_file(benchmark::State& state) {
                        {"VNAR3202.OVR", "Select- Quit,Report,Statement,Clear:", choose_commission, "VNAR0502.EXE"});
 }
 
-BENCHMARK(BM_cost_sales_to_file)->Apply(generated_company_runs);
-BENCHMARK(BM_commission_report_to_file)->Apply(generated_company_runs);
+BENCHMARK(BM_cost_sales_to_file)->Apply(company_sizes);
+BENCHMARK(BM_commission_report_to_file)->Apply(company_sizes);
 
 }  // namespace
 

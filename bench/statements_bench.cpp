@@ -58,15 +58,7 @@ void BM_statements_to_file(benchmark::State& state) {
   state.counters["statements_to_schedule"] = statement_seconds / schedule_seconds;
 }
 
-BENCHMARK(BM_statements_to_file)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_statements_to_file)->Apply(company_sizes);
 
 }  // namespace
 
