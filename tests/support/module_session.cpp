@@ -73,11 +73,29 @@ bool ModuleSession::quit_to_module_menu() {
   return at_module_menu();
 }
 
-std::vector<std::string> ModuleSession::print_to_file(const std::string& name, const std::string& menu) {
+std::vector<std::string> ModuleSession::print_to_file(const std::string& name, const std::string& menu,
+                                                     const std::string& notice) {
   if (!screen_.wait_for_text(DEVICE_PROMPT)) return {};
   screen_.type("F\r");
   if (!screen_.wait_for_text("File Name")) return {};
-  screen_.type(dir_.file(name) + "\r");
+  // The programs run in the test's directory: the name alone is short
+  // enough for the file-name field whatever the directory's path.
+  screen_.type(name + "\r");
+  if (!notice.empty()) {
+    if (!screen_.wait_for_text(notice)) return {};
+    screen_.type("\r");
+  }
   if (!screen_.wait_for_row(22, menu)) return {};
   return report_file_lines(dir_.file(upper_case(name)));
+}
+
+void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last) {
+  for (int field = first; field <= last; ++field) {
+    auto text = texts.find(field);
+    if (text != texts.end()) {
+      screen.press(PtyKey::F7);
+      screen.type(text->second);
+    }
+    screen.type("\r");
+  }
 }
