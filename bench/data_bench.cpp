@@ -2,8 +2,13 @@
 // customer number, and read_record 'A' adds of records with two indexes
 // (by number; by name and number), against SQLite doing the same lookups
 // and inserts on a table with the same two indexes, in autocommit mode with
-// synchronous off. Both start from the same 50,000 records. The last lines
-// printed are the speed ratios.
+// prepared statements. SQLite runs in WAL mode, its fastest, with
+// synchronous=NORMAL: no flush at a commit, so that, as with our record
+// layer's default, a killed process loses nothing and a power cut may;
+// the same is also measured with its default rollback journal
+// (synchronous=OFF, again no flush), labelled as such. All start from the
+// same 50,000 records. Every benchmark runs five times; the last lines
+// printed are the ratios of the medians.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -12,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,7 +38,8 @@ namespace {
 constexpr int PRELOADED = 50000;
 constexpr int ADDS = 20000;  // per run of an add benchmark
 constexpr int RECORD_LENGTH = 40;
-constexpr int CAPACITY = PRELOADED + 4 * ADDS;
+constexpr int REPETITIONS = 5;
+constexpr int CAPACITY = PRELOADED + (REPETITIONS + 1) * ADDS;
 constexpr int NODE_CAPACITY = 12000;
 // Nodes of 1024 bytes: 72 entries of the number index (6 + 4 bytes), 42 of
 // the name index (16 + 4); the number index is three levels deep.
@@ -152,15 +159,56 @@ Customer customer(int i) {
   return c;
 }
 
+// A SQLite database of the same customers in one journal mode.
+struct SqliteCustomers {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* select = nullptr;
+  sqlite3_stmt* insert = nullptr;
+  int next = PRELOADED;  // next customer to insert
+
+  SqliteCustomers(const std::string& path, const char* settings) {
+    sqlite3_open(path.c_str(), &db);
+    exec(settings);
+    exec("CREATE TABLE customer(number TEXT, name TEXT, amount INTEGER, note TEXT)");
+    exec("CREATE INDEX by_number ON customer(number)");
+    exec("CREATE INDEX by_name ON customer(name, number)");
+    sqlite3_prepare_v2(db, "SELECT rowid FROM customer WHERE number = ?1", -1, &select, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO customer VALUES(?1, ?2, ?3, '')", -1, &insert, nullptr);
+    exec("BEGIN");
+    for (int i = 0; i < PRELOADED; ++i) add(customer(i));
+    exec("COMMIT");
+  }
+  ~SqliteCustomers() {
+    sqlite3_finalize(select);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+  }
+  void exec(const char* sql) {
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
+  }
+  int add(const Customer& c) {
+    sqlite3_bind_text(insert, 1, c.number, 6, SQLITE_STATIC);
+    sqlite3_bind_text(insert, 2, c.name, -1, SQLITE_STATIC);
+    sqlite3_bind_int(insert, 3, 100);
+    int status = sqlite3_step(insert);
+    sqlite3_reset(insert);
+    return status == SQLITE_DONE ? 0 : status;
+  }
+  int64_t find(const Customer& c) {
+    sqlite3_bind_text(select, 1, c.number, 6, SQLITE_STATIC);
+    int64_t rowid = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int64(select, 0) : -1;
+    sqlite3_reset(select);
+    return rowid;
+  }
+};
+
 struct Setup {
   std::string dir;
   int16_t data = -1, by_number = -1, by_name = -1;
   FileListEntry list[4];
-  sqlite3* db = nullptr;
-  sqlite3_stmt* select = nullptr;
-  sqlite3_stmt* insert = nullptr;
   int next_own = PRELOADED;  // next customer for read_record adds
-  int next_sqlite = PRELOADED;
+  SqliteCustomers* wal = nullptr;
+  SqliteCustomers* rollback = nullptr;
 
   Setup() {
     char pattern[] = "/tmp/data_bench.XXXXXX";
@@ -174,27 +222,14 @@ struct Setup {
     if (open_company_files("VNAR", "01", list) != 0) std::abort();
     for (int i = 0; i < PRELOADED; ++i)
       if (add_own(customer(i)) != 0) std::abort();
-
-    sqlite3_open((dir + "customers.db").c_str(), &db);
-    exec("PRAGMA synchronous=OFF");
-    exec("CREATE TABLE customer(number TEXT, name TEXT, amount INTEGER, note TEXT)");
-    exec("CREATE INDEX by_number ON customer(number)");
-    exec("CREATE INDEX by_name ON customer(name, number)");
-    sqlite3_prepare_v2(db, "SELECT rowid FROM customer WHERE number = ?1", -1, &select, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO customer VALUES(?1, ?2, ?3, '')", -1, &insert, nullptr);
-    exec("BEGIN");
-    for (int i = 0; i < PRELOADED; ++i) add_sqlite(customer(i));
-    exec("COMMIT");
+    wal = new SqliteCustomers(dir + "wal.db", "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+    rollback = new SqliteCustomers(dir + "rollback.db", "PRAGMA synchronous=OFF");
   }
   ~Setup() {
-    sqlite3_finalize(select);
-    sqlite3_finalize(insert);
-    sqlite3_close(db);
+    delete wal;
+    delete rollback;
     close_program_files(list);
     std::filesystem::remove_all(dir);
-  }
-  void exec(const char* sql) {
-    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) std::abort();
   }
 
   int add_own(const Customer& c) {
@@ -210,20 +245,6 @@ struct Setup {
     uint8_t key[10] = {};
     std::memcpy(key, c.number, 6);
     return find_key(key, 6, FIND_EQUAL, by_number);
-  }
-  int add_sqlite(const Customer& c) {
-    sqlite3_bind_text(insert, 1, c.number, 6, SQLITE_STATIC);
-    sqlite3_bind_text(insert, 2, c.name, -1, SQLITE_STATIC);
-    sqlite3_bind_int(insert, 3, 100);
-    int status = sqlite3_step(insert);
-    sqlite3_reset(insert);
-    return status == SQLITE_DONE ? 0 : status;
-  }
-  int64_t find_sqlite(const Customer& c) {
-    sqlite3_bind_text(select, 1, c.number, 6, SQLITE_STATIC);
-    int64_t rowid = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int64(select, 0) : -1;
-    sqlite3_reset(select);
-    return rowid;
   }
 };
 
@@ -242,15 +263,22 @@ void BM_find_key(benchmark::State& state) {
   }
 }
 
-void BM_sqlite_lookup(benchmark::State& state) {
-  Setup& s = setup();
+void sqlite_lookups(benchmark::State& state, SqliteCustomers* sqlite) {
   std::mt19937 random(1);
   for (auto _ : state) {
-    int64_t r = s.find_sqlite(customer(static_cast<int>(random() % PRELOADED)));
+    int64_t r = sqlite->find(customer(static_cast<int>(random() % PRELOADED)));
     if (r <= 0) state.SkipWithError("lookup failed");
     benchmark::DoNotOptimize(r);
   }
 }
+
+void sqlite_inserts(benchmark::State& state, SqliteCustomers* sqlite) {
+  for (auto _ : state)
+    if (sqlite->add(customer(sqlite->next++)) != 0) state.SkipWithError("insert failed");
+}
+
+void BM_sqlite_wal_lookup(benchmark::State& state) { sqlite_lookups(state, setup().wal); }
+void BM_sqlite_rollback_journal_lookup(benchmark::State& state) { sqlite_lookups(state, setup().rollback); }
 
 void BM_read_record_add(benchmark::State& state) {
   Setup& s = setup();
@@ -258,32 +286,30 @@ void BM_read_record_add(benchmark::State& state) {
     if (s.add_own(customer(s.next_own++)) != 0) state.SkipWithError("add failed");
 }
 
-void BM_sqlite_insert(benchmark::State& state) {
-  Setup& s = setup();
-  for (auto _ : state)
-    if (s.add_sqlite(customer(s.next_sqlite++)) != 0) state.SkipWithError("insert failed");
-}
+void BM_sqlite_wal_insert(benchmark::State& state) { sqlite_inserts(state, setup().wal); }
+void BM_sqlite_rollback_journal_insert(benchmark::State& state) { sqlite_inserts(state, setup().rollback); }
 
-BENCHMARK(BM_find_key);
-BENCHMARK(BM_sqlite_lookup);
-BENCHMARK(BM_read_record_add)->Iterations(ADDS);
-BENCHMARK(BM_sqlite_insert)->Iterations(ADDS);
+BENCHMARK(BM_find_key)->Repetitions(REPETITIONS);
+BENCHMARK(BM_sqlite_wal_lookup)->Repetitions(REPETITIONS);
+BENCHMARK(BM_sqlite_rollback_journal_lookup)->Repetitions(REPETITIONS);
+BENCHMARK(BM_read_record_add)->Iterations(ADDS)->Repetitions(REPETITIONS);
+BENCHMARK(BM_sqlite_wal_insert)->Iterations(ADDS)->Repetitions(REPETITIONS);
+BENCHMARK(BM_sqlite_rollback_journal_insert)->Iterations(ADDS)->Repetitions(REPETITIONS);
 
-// Collects the time per iteration of each benchmark to print the ratios.
+// Collects the median time per iteration of each benchmark, by name, to
+// print the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  double find_key = 0, lookup = 0, add = 0, insert = 0;
+  std::map<std::string, double> medians;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      double t = run.GetAdjustedRealTime();
-      const std::string name = run.benchmark_name();
-      if (name == "BM_find_key") find_key = t;
-      if (name == "BM_sqlite_lookup") lookup = t;
-      if (name.rfind("BM_read_record_add", 0) == 0) add = t;
-      if (name.rfind("BM_sqlite_insert", 0) == 0) insert = t;
-    }
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+  }
+  // The time of `other` over the time of `own`; 0 when one is missing.
+  double ratio(const char* other, const char* own) {
+    return medians[own] > 0 ? medians[other] / medians[own] : 0;
   }
 };
 
@@ -295,13 +321,15 @@ int main(int argc, char** argv) {
   message_shown = 1;  // a failure is reported by the benchmark itself
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.find_key > 0 && reporter.lookup > 0)
-    std::printf("SQLite lookup time / find_key time: %.2f (above 1.00 means find_key is faster)\n",
-                reporter.lookup / reporter.find_key);
-  if (reporter.add > 0 && reporter.insert > 0)
-    std::printf("SQLite insert time / read_record 'A' time: %.2f (above 1.00 means the add is "
-                "faster)\n",
-                reporter.insert / reporter.add);
+  std::printf("Medians of %d runs; above 1.00 means ours is faster.\n", REPETITIONS);
+  std::printf("SQLite lookup time / find_key time, WAL (synchronous=NORMAL): %.2f\n",
+              reporter.ratio("BM_sqlite_wal_lookup", "BM_find_key"));
+  std::printf("SQLite lookup time / find_key time, default rollback journal (synchronous=OFF): %.2f\n",
+              reporter.ratio("BM_sqlite_rollback_journal_lookup", "BM_find_key"));
+  std::printf("SQLite insert time / read_record 'A' time, WAL (synchronous=NORMAL): %.2f\n",
+              reporter.ratio("BM_sqlite_wal_insert", "BM_read_record_add"));
+  std::printf("SQLite insert time / read_record 'A' time, default rollback journal (synchronous=OFF): %.2f\n",
+              reporter.ratio("BM_sqlite_rollback_journal_insert", "BM_read_record_add"));
   benchmark::Shutdown();
   return 0;
 }

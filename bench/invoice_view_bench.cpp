@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/company_records.h"
 #include "bench/report_runs.h"
 #include "programs/common/aging.h"
 #include "programs/common/ar_codes.h"
@@ -56,38 +57,6 @@ constexpr int COMMAND_ROW = 20, COMMAND_COLUMN = 9, KEY_ROW = 2, KEY_COLUMN = 17
 using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? -1 : values[values.size() / 2];
-}
-
-// The company's files open in this process (its directory the current one).
-struct OpenCompany {
-  int16_t customers = -1, by_number = -1, detail = -1;
-  FileListEntry files[4] = {{-1, 0, 0, &customers}, {-2, 0, 0, &by_number}, {-6, 0, 0, &detail}, {0, 0, 0, nullptr}};
-  int status;
-
-  explicit OpenCompany(const std::string& company) {
-    std::filesystem::current_path(company);
-    setenv("AUSER", (company + "AUSER/").c_str(), 1);
-    setenv("AFILES", (company + "AFILES/").c_str(), 1);
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
-    status = open_company_files("VNAR", "01", files);
-  }
-  ~OpenCompany() { close_program_files(files); }
-};
-
-// Each customer in the order of the number index, with its record, while
-// visit returns true.
-template <typename Visit>
-void each_customer(const OpenCompany& open, Visit visit) {
-  uint8_t key[KEY_BUFFER_SIZE] = {};
-  int length = index_key_length(open.by_number) + RECORD_NUMBER_SIZE;
-  for (int32_t record; (record = find_key(key, length, FIND_NEXT, open.by_number)) > 0;)
-    if (!visit(std::string(reinterpret_cast<char*>(key), CUSTOMER_NUMBER_LENGTH), record)) return;
-}
 
 // The numbers of SAMPLES customers with items, evenly over the index.
 std::vector<std::string> sample_customers(const OpenCompany& open) {

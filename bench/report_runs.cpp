@@ -3,11 +3,16 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <vector>
 
 #include "tests/support/process.h"
@@ -59,19 +64,57 @@ bool make_company(const std::string& directory, long customers) {
 }
 
 // Layout 1, sort order 1, the ranges as they are, the age date, the
-// default date kind and options.
-void choose_schedule(PtyScreen& screen) {
+// default date kind, the first option as given ("" keeps its default) and
+// the other options as they are.
+void choose_schedule_with(PtyScreen& screen, const char* item_lines) {
   screen.type("P\r");
   screen.wait_for_text("Layout number:");
   screen.type("1\r1\r");
   for (int field = 2; field <= 11; ++field) screen.type("\r");
   screen.type(std::string(GENERATED_AS_OF) + "\r\r");
-  for (int option = 1; option <= 8; ++option) screen.type("\r");
+  screen.type(std::string(item_lines) + "\r");
+  for (int option = 2; option <= 8; ++option) screen.type("\r");
+}
+
+void choose_schedule(PtyScreen& screen) { choose_schedule_with(screen, ""); }
+void choose_schedule_without_item_lines(PtyScreen& screen) { choose_schedule_with(screen, "N"); }
+
+// The command line of a run: the AR_BENCH_WRAP words, then the executable
+// and the request.
+std::vector<std::string> run_command(const ReportRun& report) {
+  std::vector<std::string> words;
+  if (const char* wrap = std::getenv("AR_BENCH_WRAP")) {
+    std::istringstream in(wrap);
+    for (std::string word; in >> word;) words.push_back(word);
+  }
+  words.push_back(AR_BIN_DIR "/" + std::string(report.executable));
+  words.push_back(report.request);
+  return words;
+}
+
+// Under AR_BENCH_KEEP_REPORTS the report file is copied there first.
+void keep_report(const std::string& file) {
+  static int kept = 0;
+  const char* keep = std::getenv("AR_BENCH_KEEP_REPORTS");
+  if (!keep || !*keep) return;
+  std::string program = program_invocation_short_name;
+  std::filesystem::copy_file(file, std::string(keep) + "/" + program + "-" + std::to_string(++kept) + ".TXT",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+// The peak resident memory of a running process, from its status file.
+long peak_kilobytes(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
 }
 
 }  // namespace
 
 const ReportRun AGED_SCHEDULE_RUN = {"VNAR2902.OVR", "Select- Quit,Print:", choose_schedule};
+const ReportRun AGED_SCHEDULE_WITHOUT_ITEM_LINES_RUN = {"VNAR2902.OVR", "Select- Quit,Print:",
+                                                       choose_schedule_without_item_lines};
 
 std::string generated_company(long customers) {
   static std::map<long, std::string> made;
@@ -83,8 +126,13 @@ std::string generated_company(long customers) {
 }
 
 double time_report_to_file(const std::string& directory, const ReportRun& report, int number) {
+  return time_report_to_file(directory, report, number, nullptr);
+}
+
+double time_report_to_file(const std::string& directory, const ReportRun& report, int number,
+                           ReportOutcome* outcome) {
   PtyScreen screen;
-  if (!screen.start({AR_BIN_DIR "/" + std::string(report.executable), report.request},
+  if (!screen.start(run_command(report),
                     {"AUSER=" + directory + "AUSER/", "AFILES=" + directory + "AFILES/",
                      "APROGS=" + directory + "APROGS/", "TERMNO=3"},
                     directory) ||
@@ -103,6 +151,13 @@ double time_report_to_file(const std::string& directory, const ReportRun& report
   if (done) screen.type("\r");
   done = done && screen.wait_for_row(22, report.menu, RUN_TIMEOUT_MS);
   auto end = std::chrono::steady_clock::now();
+  if (done) keep_report(directory + name);
+  if (done && outcome) {
+    outcome->peak_kilobytes = peak_kilobytes(screen.pid());
+    std::ifstream in(directory + name, std::ios::binary);
+    outcome->text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  if (std::getenv("AR_BENCH_WRAP")) screen.hang_up(RUN_TIMEOUT_MS);
   std::filesystem::remove(directory + name);
   if (!done) std::fprintf(stderr, "the report did not come back to its menu:\n%s\n", screen.screen_text().c_str());
   return done ? std::chrono::duration<double>(end - start).count() : -1;
@@ -117,8 +172,11 @@ void run_report_benchmark(benchmark::State& state, const ReportRun& report) {
   }
   double total = 0;
   int runs = 0;
+  long peak = 0;
   for (auto _ : state) {
-    double seconds = time_report_to_file(company, report, runs);
+    ReportOutcome outcome;
+    double seconds = time_report_to_file(company, report, runs, &outcome);
+    peak = std::max(peak, outcome.peak_kilobytes);
     if (seconds < 0) {
       state.SkipWithError("the report did not finish");
       return;
@@ -129,6 +187,7 @@ void run_report_benchmark(benchmark::State& state, const ReportRun& report) {
   }
   state.counters["customers"] = static_cast<double>(customers);
   state.counters["s_per_1000_customers"] = total / runs / (static_cast<double>(customers) / 1000);
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024;
 }
 
 void company_sizes(benchmark::internal::Benchmark* benchmark) {
@@ -140,4 +199,9 @@ void company_sizes(benchmark::internal::Benchmark* benchmark) {
       ->Repetitions(3)
       ->ReportAggregatesOnly(true)
       ->Unit(benchmark::kSecond);
+}
+
+double median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples.empty() ? -1 : samples[samples.size() / 2];
 }

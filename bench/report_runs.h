@@ -14,11 +14,22 @@
 // company's directory, types the choice and its selection, answers the
 // output-device question with a file, and is timed from the file name's
 // Enter to the menu shown again.
+//
+// Two settings serve the comparison of builds and profiling:
+//   AR_BENCH_KEEP_REPORTS=DIR  every report file is kept in DIR as
+//                              <benchmark>-<n>.TXT, n counting the runs of
+//                              the process from 1 (bench/compare_reports.sh);
+//   AR_BENCH_WRAP="CMD ARGS"   the executable runs under that command (a
+//                              profiler, "valgrind --tool=callgrind"), and
+//                              after the run it gets the hang-up signal, so
+//                              that it ends in order and the profiler
+//                              writes its data.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/support/pty_screen.h"
 
@@ -36,6 +47,8 @@ struct ReportRun {
 // other programs' benchmarks are set next to.
 extern const char GENERATED_AS_OF[];
 extern const ReportRun AGED_SCHEDULE_RUN;
+// The same with the line per item (the first option) off.
+extern const ReportRun AGED_SCHEDULE_WITHOUT_ITEM_LINES_RUN;
 
 // The directory (ending with '/') of the generated company of that many
 // customers; "" when it could not be made.
@@ -45,10 +58,18 @@ std::string generated_company(long customers);
 // when it did not come back to the menu (the screen is then shown on the
 // standard error). The report file is removed afterwards.
 double time_report_to_file(const std::string& directory, const ReportRun& report, int number);
+// The same, with what the run left when it came back: the report's text
+// and the program's peak resident memory.
+struct ReportOutcome {
+  std::string text;
+  long peak_kilobytes = 0;
+};
+double time_report_to_file(const std::string& directory, const ReportRun& report, int number,
+                           ReportOutcome* outcome);
 
 // The body of a benchmark over the company of state.range(0) customers:
-// each iteration is one run; reports the customers and the seconds per
-// 1,000 customers.
+// each iteration is one run; reports the customers, the seconds per 1,000
+// customers and the program's peak resident memory (peak_MB).
 void run_report_benchmark(benchmark::State& state, const ReportRun& report);
 
 // The sizes every report benchmark runs over, 1,000, 10,000 and 100,000
@@ -56,3 +77,6 @@ void run_report_benchmark(benchmark::State& state, const ReportRun& report);
 // aggregates (the median among them) are reported:
 // BENCHMARK(f)->Apply(company_sizes).
 void company_sizes(benchmark::internal::Benchmark* benchmark);
+
+// The median of the samples (the upper one of an even count); -1 for none.
+double median(std::vector<double> samples);

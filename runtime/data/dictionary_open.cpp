@@ -21,6 +21,7 @@
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary_build.h"
 #include "runtime/data/dictionary_check.h"
+#include "runtime/data/field_index.h"
 #include "runtime/data/record_file.h"
 
 namespace {
@@ -145,6 +146,7 @@ int open_data_files(Opening& o) {
     }
     *row.handle = handle;
     file_slots[handle] = w.slot;
+    index_fields(handle);
     sys_set_handle_name(handle, o.application, o.company, w.slot.file_number);
     ++o.opened;
   }

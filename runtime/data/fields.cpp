@@ -9,6 +9,7 @@
 
 #include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
+#include "runtime/data/field_index.h"
 #include "runtime/data/field_values.h"
 
 namespace {
@@ -30,6 +31,10 @@ FieldDef* accessible_field(int record_type, int field_number, int handle, int si
 FieldDef* find_field(int record_type, int field_number, int handle) {
   FileSlot* slot = file_slot(handle);
   if (!slot) return nullptr;
+  if (record_type != 0 && field_number != 0) {
+    int position = indexed_field(handle, record_type, field_number);
+    if (position != -2) return position >= 0 ? &slot->fields[position] : nullptr;
+  }
   for (FieldDef* f = slot->fields; f->field_number != FIELD_END; ++f)
     if ((record_type == 0 || f->record_type == record_type) &&
         (field_number == 0 || f->field_number == field_number))

@@ -7,6 +7,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary.h"
+#include "runtime/data/field_index.h"
 
 FileSlot file_slots[FILE_SLOT_COUNT];
 
@@ -16,7 +17,10 @@ FileSlot* file_slot(int handle) {
   return slot->fields ? slot : nullptr;
 }
 
-void clear_file_slots() { std::memset(file_slots, 0, sizeof file_slots); }
+void clear_file_slots() {
+  std::memset(file_slots, 0, sizeof file_slots);
+  drop_field_index(-1);
+}
 
 const char* data_file_name(int handle) {
   static char name[32];
@@ -52,6 +56,7 @@ int close_program_files(FileListEntry* list) {
     if (slot->kind == 'M') mem_free(fields[0].data);
     mem_free(fields);
     empty_slot(slot);
+    drop_field_index(handle);
     sys_request(SYS_CLOSE, handle);
   }
   return 0;

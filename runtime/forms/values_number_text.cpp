@@ -3,7 +3,14 @@
 // position of the width holds the sign, '-' or ' ', behind the magnitude, as
 // the screens and reports show amounts; with it set the number keeps its own
 // leading '-'.
+//
+// An amount of at most 6 decimals below 1e7, once rounded, is the double
+// nearest to N / 10^d; the formatter writes exactly the digits of N there
+// (its own arithmetic errs by far less than half the last digit), so they
+// are written straight from N, and the formatter writes the others.
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "runtime/core/format.h"
 #include "runtime/forms/values.h"
@@ -44,6 +51,58 @@ int format_integer(const IntegerForm& form, int32_t value, char* buffer, int wid
   return 0;
 }
 
+constexpr double DIRECT_LIMIT = 1e7;
+constexpr int DIRECT_DECIMALS = 6;
+const double SCALES[DIRECT_DECIMALS + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// The digits of magnitude with kept decimals ("0.05", "12", "0.000"), as
+// the formatter's "%.*lf" writes them; their length.
+int decimal_digits(int64_t magnitude, int kept, char* out) {
+  char reversed[24];
+  int n = 0;
+  do {
+    reversed[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0 || n <= kept);
+  int length = 0;
+  for (int i = n - 1; i >= 0; --i) {
+    out[length++] = reversed[i];
+    if (i == kept && kept > 0) out[length++] = '.';
+  }
+  return length;
+}
+
+// Writes text right-aligned in width (in full when it is longer), then
+// the sign character when one is given.
+void right_aligned(char* buffer, const char* text, int length, int width, char sign) {
+  int padding = width > length ? width - length : 0;
+  std::memset(buffer, ' ', static_cast<size_t>(padding));
+  std::memcpy(buffer + padding, text, static_cast<size_t>(length));
+  int end = padding + length;
+  if (sign) buffer[end++] = sign;
+  buffer[end] = '\0';
+}
+
+// The rounded value written from its digits: 1, or 0 when it is not a
+// value of at most 6 decimals below 1e7.
+int write_rounded_amount(double value, char* buffer, int width, uint8_t decimals) {
+  int kept = decimals & 0x7F;
+  double magnitude = std::fabs(value);
+  if (kept > DIRECT_DECIMALS || !(magnitude < DIRECT_LIMIT)) return 0;
+  double scaled = magnitude * SCALES[kept];
+  double nearest = std::nearbyint(scaled);
+  if (std::fabs(scaled - nearest) > 1e-3) return 0;
+  char text[32];
+  int length = 0;
+  if ((decimals & SIGN_OWN) && value < 0) text[length++] = '-';
+  length += decimal_digits(static_cast<int64_t>(nearest), kept, text + length);
+  if (decimals & SIGN_OWN)
+    right_aligned(buffer, text, length, width, 0);
+  else
+    right_aligned(buffer, text, length, width - 1, value < 0 ? '-' : ' ');
+  return 1;
+}
+
 }  // namespace
 
 int format_amount(double value, char* buffer, int width, uint8_t decimals, char rule) {
@@ -53,6 +112,7 @@ int format_amount(double value, char* buffer, int width, uint8_t decimals, char 
     return 0;
   }
   round_value(&value, kept, rule);
+  if (write_rounded_amount(value, buffer, width, decimals)) return 0;
   if (decimals & SIGN_OWN) {
     format_text(buffer, "%*.*lf", width, kept, value);
     return 0;

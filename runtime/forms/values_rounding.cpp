@@ -1,9 +1,22 @@
-// Decimal rounding of amounts (round_value). The value is written with 6
-// decimals right-aligned in 30 characters, the rule's add goes into the first
-// dropped digit and carries leftwards through the digit text, and the text
-// cut after the kept decimals is read back. Working on the written digits
-// rounds 2.345 to 2.35 although its binary value lies just below.
+// Decimal rounding of amounts (round_value). The rule is stated on decimal
+// text: the value is written with 6 decimals right-aligned in 30
+// characters, the rule's add goes into the first dropped digit and carries
+// leftwards through the digit text, and the text cut after the kept
+// decimals is read back. Working on the written digits rounds 2.345 to 2.35
+// although its binary value lies just below.
+//
+// The same result is reached in binary wherever the written digits are
+// certain: below 1e7 the formatter's 6-decimal text of x is the integer
+// nearest to x * 10^6 (its own arithmetic errs by far less than a tenth of
+// the last digit there), so when x * 10^6 lies within a quarter of an
+// integer N, the text holds N; the add and the cut are then integer
+// arithmetic on N, and reading the cut text back gives the double nearest
+// to M / 10^k, which one correctly rounded division gives as well. Other
+// values go through the text.
 #include <cmath>
+#include <cstdint>
+
+#include "runtime/forms/values_rounding.h"
 
 #include "runtime/core/format.h"
 #include "runtime/forms/values.h"
@@ -44,9 +57,37 @@ void add_digit(char* text, int index, int add) {
   }
 }
 
+constexpr double BINARY_LIMIT = 1e7;
+constexpr double BINARY_MARGIN = 0.25;
+const int64_t POWERS_OF_TEN[TEXT_DECIMALS + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+
 }  // namespace
 
+int round_value_in_binary(double* value, int decimals, char rule) {
+  int kept = decimals & 0x0F;
+  double x = *value;
+  if (!(std::fabs(x) < BINARY_LIMIT)) return 0;
+  double scaled = std::fabs(x) * 1e6;
+  double nearest = std::nearbyint(scaled);
+  if (std::fabs(scaled - nearest) > BINARY_MARGIN) return 0;
+  int64_t digits = static_cast<int64_t>(nearest);  // the text's digits, point left out
+  int shown = kept < TEXT_DECIMALS ? kept : TEXT_DECIMALS;
+  if (kept < TEXT_DECIMALS) {
+    int64_t dropped = POWERS_OF_TEN[TEXT_DECIMALS - kept];
+    digits = (digits + rule_add(rule) * (dropped / 10)) / dropped;
+  }
+  double result = static_cast<double>(digits) / static_cast<double>(POWERS_OF_TEN[shown]);
+  *value = x < 0 && digits != 0 ? -result : result;
+  return 1;
+}
+
 int round_value(double* value, int decimals, char rule) {
+  if (!(std::fabs(*value) < TEXT_LIMIT)) return 0;
+  if (round_value_in_binary(value, decimals, rule)) return 0;
+  return round_value_by_text(value, decimals, rule);
+}
+
+int round_value_by_text(double* value, int decimals, char rule) {
   if (!(std::fabs(*value) < TEXT_LIMIT)) return 0;
   int kept = decimals & 0x0F;
   char text[TEXT_WIDTH + 16];  // room for a value the formatter rounds up to 1e22

@@ -264,6 +264,11 @@ int PtyScreen::wait_exit(int timeout_ms) {
   return status_;
 }
 
+int PtyScreen::hang_up(int timeout_ms) {
+  if (pid_ > 0 && status_ < 0) kill(pid_, SIGHUP);
+  return wait_exit(timeout_ms);
+}
+
 bool PtyScreen::terminal_raw() {
   termios mode{};
   if (tcgetattr(slave_, &mode) != 0) return false;

@@ -77,6 +77,11 @@ class PtyScreen {
 
   // The exit status (0..255), 128 + n after signal n, -1 on timeout.
   int wait_exit(int timeout_ms = PTY_TIMEOUT_MS);
+  // The program's process id (-1 before start).
+  pid_t pid() const { return pid_; }
+  // Sends the program SIGHUP, as a terminal that hangs up does, and waits
+  // for its exit as wait_exit does.
+  int hang_up(int timeout_ms = PTY_TIMEOUT_MS);
 
   // The terminal's line discipline: raw = neither canonical input nor echo;
   // cooked = both.

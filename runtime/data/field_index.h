@@ -1,0 +1,15 @@
+// An index of each open data file's field table by (record type, field
+// number), so that find_field finds a field without walking the table. It
+// is built when the file's slot is filled and dropped when the slot is
+// emptied; a table too large for it, or a slot filled without it, is walked.
+#pragma once
+
+// Builds the index of the field table of the slot of handle.
+void index_fields(int handle);
+// Drops the index of one handle, or of every handle (handle -1).
+void drop_field_index(int handle);
+
+// The position in the handle's field table of the first field with both
+// numbers (neither of them 0); -1 when there is none; -2 when the table has
+// no index.
+int indexed_field(int handle, int record_type, int field_number);

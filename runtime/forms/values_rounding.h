@@ -1,0 +1,12 @@
+// The two ways of round_value (values.h), apart, so that tests can hold
+// one against the other: the decimal text the rule is stated on, and the
+// binary arithmetic that gives the same result wherever it answers.
+#pragma once
+
+// round_value through the 6-decimal text. Returns 0.
+int round_value_by_text(double* value, int decimals, char rule);
+
+// round_value in binary: 1 with *value rounded; 0, *value untouched, when
+// the text's digits are not certain (values of 1e7 and more, not finite,
+// or within a quarter of the sixth decimal's half).
+int round_value_in_binary(double* value, int decimals, char rule);
