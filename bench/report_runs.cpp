@@ -23,6 +23,23 @@ namespace {
 
 constexpr int RUN_TIMEOUT_MS = 60 * 60 * 1000;
 
+// The build whose executables and tools run, and the sources of its
+// installation: this build's, unless AR_BENCH_BUILD and AR_BENCH_SOURCE
+// name another.
+std::string setting_or(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : fallback;
+}
+std::string bin_dir() {
+  const char* build = std::getenv("AR_BENCH_BUILD");
+  return build && *build ? std::string(build) + "/bin" : AR_BIN_DIR;
+}
+std::string companies_dir() {
+  const char* build = std::getenv("AR_BENCH_BUILD");
+  return build && *build ? std::string(build) + "/bench-companies" : AR_BENCH_COMPANIES;
+}
+std::string install_sources() { return setting_or("AR_BENCH_SOURCE", AR_SOURCE_DIR) + "/install"; }
+
 bool run_tool(const std::string& program, const std::vector<std::string>& arguments) {
   ProcessSpec spec;
   spec.program = program;
@@ -37,7 +54,7 @@ bool run_tool(const std::string& program, const std::vector<std::string>& argume
 // What identifies the generator's build: its size and modification time.
 std::string generator_stamp() {
   struct stat s{};
-  if (stat(AR_BIN_DIR "/ardemo", &s) != 0) return "";
+  if (stat((bin_dir() + "/ardemo").c_str(), &s) != 0) return "";
   return std::to_string(s.st_size) + " " + std::to_string(s.st_mtim.tv_sec) + "." +
          std::to_string(s.st_mtim.tv_nsec);
 }
@@ -53,11 +70,11 @@ bool make_company(const std::string& directory, long customers) {
   std::string stamp_file = directory + "GENERATED";
   std::string stamp = generator_stamp() + " " + std::to_string(customers);
   if (first_line(stamp_file) == stamp)
-    return run_tool(AR_BIN_DIR "/arinstall", {"build", AR_SOURCE_DIR "/install", directory});
+    return run_tool(bin_dir() + "/arinstall", {"build", install_sources(), directory});
   std::filesystem::remove_all(directory);
   std::filesystem::create_directories(directory);
-  if (!run_tool(AR_BIN_DIR "/arinstall", {"build", AR_SOURCE_DIR "/install", directory, "--empty-data"}) ||
-      !run_tool(AR_BIN_DIR "/ardemo", {directory, "--customers", std::to_string(customers)}))
+  if (!run_tool(bin_dir() + "/arinstall", {"build", install_sources(), directory, "--empty-data"}) ||
+      !run_tool(bin_dir() + "/ardemo", {directory, "--customers", std::to_string(customers)}))
     return false;
   std::ofstream(stamp_file) << stamp << "\n";
   return true;
@@ -87,7 +104,7 @@ std::vector<std::string> run_command(const ReportRun& report) {
     std::istringstream in(wrap);
     for (std::string word; in >> word;) words.push_back(word);
   }
-  words.push_back(AR_BIN_DIR "/" + std::string(report.executable));
+  words.push_back(bin_dir() + "/" + report.executable);
   words.push_back(report.request);
   return words;
 }
@@ -120,7 +137,7 @@ std::string generated_company(long customers) {
   static std::map<long, std::string> made;
   auto found = made.find(customers);
   if (found != made.end()) return found->second;
-  std::string directory = AR_BENCH_COMPANIES "/" + std::to_string(customers) + "/";
+  std::string directory = companies_dir() + "/" + std::to_string(customers) + "/";
   if (!make_company(directory, customers)) return "";
   return made[customers] = directory;
 }

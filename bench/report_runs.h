@@ -15,12 +15,16 @@
 // output-device question with a file, and is timed from the file name's
 // Enter to the menu shown again.
 //
-// Two settings serve the comparison of builds and profiling:
+// Settings for the comparison of builds and for profiling:
+//   AR_BENCH_BUILD=DIR         the executables and tools of the build in DIR
+//                              run (DIR/bin), over companies kept in
+//                              DIR/bench-companies, compiled from the
+//   AR_BENCH_SOURCE=DIR        installation sources of the tree in DIR;
 //   AR_BENCH_KEEP_REPORTS=DIR  every report file is kept in DIR as
 //                              <benchmark>-<n>.TXT, n counting the runs of
 //                              the process from 1 (bench/compare_reports.sh);
-//   AR_BENCH_WRAP="CMD ARGS"   the executable runs under that command (a
-//                              profiler, "valgrind --tool=callgrind"), and
+//   AR_BENCH_WRAP="CMD ARGS"   the executable runs under that command (its
+//                              path: "/usr/bin/valgrind --tool=callgrind"), and
 //                              after the run it gets the hang-up signal, so
 //                              that it ends in order and the profiler
 //                              writes its data.

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "programs/common/aging.h"
 #include "programs/common/ar_code_texts.h"
 #include "programs/common/customer_ranges.h"
 #include "programs/common/page_check.h"
@@ -93,8 +94,9 @@ int schedule_customer(int32_t customer);
 // Section 5, the customer line, unless it is printed for this customer.
 void print_customer_line();
 
-// The items of the current customer from its first item.
-void schedule_items(int32_t first_item);
+// The items of the current customer from its first item: from the records
+// the aging kept when it kept the whole chain, else read again.
+void schedule_items(int32_t first_item, const KeptChain* kept);
 
 // Prints a section after the page check: a new page (with the page heading)
 // when the section does not fit the rest of the page, or before the first.

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The customer's detail records as the aging read them, printed from here.
+KeptChain kept_items;
+
 constexpr int CUSTOMER_LINE_SECTION = 5;
 constexpr int BUDGET_SECTION = 10;
 constexpr int DEPOSITS_SECTION = 9;
@@ -114,7 +117,8 @@ int schedule_customer(int32_t customer) {
   get_field(2, CUSTOMER_FIRST_ITEM, &first_item, sizeof first_item, files.customers);
   if (first_item != 0) {
     double deposits = 0;
-    if (age_customer(files.customers, files.detail, customer, run.date_field, receive_item, &deposits) < 0) {
+    if (age_current_customer(files.customers, files.detail, customer, run.date_field, receive_item, &deposits,
+                             &kept_items) < 0) {
       if (update) unlock_record(customer, files.customers);
       return -1;
     }
@@ -124,7 +128,7 @@ int schedule_customer(int32_t customer) {
     totals.service_charges = amount_sum(totals.service_charges, customer_amount(CUSTOMER_SERVICE_CHARGES));
   }
   if (first_item != 0)
-    schedule_items(first_item);
+    schedule_items(first_item, &kept_items);
   else if (selection.options[OPTION_CUSTOMERS_WITHOUT_ITEMS][0] != 'N')
     print_customer_line();
   print_customer_sums();

@@ -9,6 +9,7 @@
 #include "programs/common/chain_walk.h"
 #include "runtime/core/format.h"
 #include "runtime/data/fields.h"
+#include "runtime/data/records.h"
 #include "runtime/forms/values.h"
 
 namespace {
@@ -107,8 +108,15 @@ void schedule_item() {
 
 }  // namespace
 
-void schedule_items(int32_t first_item) {
+void schedule_items(int32_t first_item, const KeptChain* kept) {
   totals.customer_deposits = 0;
+  if (kept->whole) {
+    for (int32_t k = 0; k < kept->count; ++k) {
+      restore_record(files.detail, kept->bytes + k * kept->record_length);
+      schedule_item();
+    }
+    return;
+  }
   ChainWalk walk;
   start_chain(&walk, files.detail, ITEM_NEXT, first_item);
   int32_t item = 0;

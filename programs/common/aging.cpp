@@ -17,18 +17,31 @@ int age_items(AgingRun* run, AgingReceiver receiver) {
   return status == ST_OK ? ST_OK : -1;
 }
 
-}  // namespace
-
-int age_customer(int customer_handle, int detail_handle, int32_t customer, int date_field,
-                 AgingReceiver receiver, double* deposit_total) {
+// Both entries: the customer read again (age_customer) or current, the
+// chain kept when kept is given.
+int age(int customer_handle, int detail_handle, int32_t customer, int date_field, AgingReceiver receiver,
+        double* deposit_total, KeptChain* kept) {
   *deposit_total = 0;
   AgingRun run;
   run.mode = customer < 0 ? AGING_WITHOUT_SERVICE : AGING_ALL_CHARGES;
+  run.kept = kept;
   // The most negative number has no positive counterpart: no record.
   int32_t record = customer == INT32_MIN ? 0 : customer < 0 ? -customer : customer;
-  int status = collect_items(&run, customer_handle, detail_handle, record, date_field);
+  int status = collect_items(&run, customer_handle, detail_handle, record, date_field, kept != nullptr);
   if (status >= 0 && age_items(&run, receiver) != ST_OK) status = -1;
   remove_items_file(&run);
   if (status >= 0) *deposit_total = run.deposits;
   return status;
+}
+
+}  // namespace
+
+int age_customer(int customer_handle, int detail_handle, int32_t customer, int date_field,
+                 AgingReceiver receiver, double* deposit_total) {
+  return age(customer_handle, detail_handle, customer, date_field, receiver, deposit_total, nullptr);
+}
+
+int age_current_customer(int customer_handle, int detail_handle, int32_t customer, int date_field,
+                         AgingReceiver receiver, double* deposit_total, KeptChain* kept) {
+  return age(customer_handle, detail_handle, customer, date_field, receiver, deposit_total, kept);
 }

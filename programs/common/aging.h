@@ -36,3 +36,21 @@ using AgingReceiver = void (*)(int32_t date, double amount);
 // deposit total is 0).
 int age_customer(int customer_handle, int detail_handle, int32_t customer, int date_field,
                  AgingReceiver receiver, double* deposit_total);
+
+// The records of a customer's chain as the aging read them, in chain order,
+// for a caller that goes through the same items afterwards instead of
+// reading them again: whole when the chain was walked to its end without
+// damage and every record fit.
+constexpr int KEPT_CHAIN_BYTES = 16384;
+struct KeptChain {
+  int32_t count;
+  int record_length;
+  int whole;
+  uint8_t bytes[KEPT_CHAIN_BYTES];
+};
+
+// As age_customer, for a customer whose record (in use) is the current one
+// of its file: it is not read again. Every record of the chain is kept in
+// *kept.
+int age_current_customer(int customer_handle, int detail_handle, int32_t customer, int date_field,
+                         AgingReceiver receiver, double* deposit_total, KeptChain* kept);

@@ -67,6 +67,19 @@ int collect(AgingRun* run, const AgingItem* item) {
   return ST_OK;
 }
 
+// A copy of the current detail record into the kept chain, while it fits.
+void keep_record(KeptChain* kept, int handle) {
+  int length = 0;
+  const uint8_t* record = current_record(handle, &length);
+  if (!record || (kept->count + 1) * length > KEPT_CHAIN_BYTES) {
+    kept->whole = 0;
+    return;
+  }
+  std::memcpy(kept->bytes + kept->count * length, record, length);
+  kept->record_length = length;
+  ++kept->count;
+}
+
 struct AgingWalk {
   int32_t walked = 0;  // records collected
   int32_t loop = 0;    // length of the loop found, 0 for none
@@ -84,6 +97,7 @@ int walk_chain(AgingRun* run, int32_t first, int handle, int date_field, int32_t
     AgingItem item;
     int32_t next = 0;
     int status = read_chain_record(record, handle);
+    if (status == ST_OK && run->kept) keep_record(run->kept, handle);
     if (status == ST_OK) status = take_item(record, handle, date_field, &item, &next);
     if (status == ST_OK) status = collect(run, &item);
     if (status != ST_OK) return status;
@@ -119,16 +133,22 @@ int32_t records_before_repeat(int32_t first, const AgingWalk* walk, int handle) 
 
 }  // namespace
 
-int collect_items(AgingRun* run, int customer_handle, int detail_handle, int32_t customer,
-                  int date_field) {
+int collect_items(AgingRun* run, int customer_handle, int detail_handle, int32_t customer, int date_field,
+                  int customer_current) {
   int32_t first = 0;
-  int status = read_chain_record(customer, customer_handle);
+  int status = customer_current ? ST_OK : read_chain_record(customer, customer_handle);
   if (status == ST_OK)
     status = get_field(2, CUSTOMER_FIRST_ITEM, &first, sizeof first, customer_handle);
   if (status != ST_OK) return status;
+  if (run->kept) {
+    run->kept->count = 0;
+    run->kept->whole = 1;
+  }
   AgingWalk walk;
   status = walk_chain(run, first, detail_handle, date_field, WHOLE_CHAIN, &walk);
+  if (run->kept && status != ST_OK) run->kept->whole = 0;
   if (walk.loop == 0) return status;
+  if (run->kept) run->kept->whole = 0;
   int32_t distinct = records_before_repeat(first, &walk, detail_handle);
   run->count = 0;
   run->pool = 0;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "programs/common/aging.h"
+
 // What the service-charge mode leaves out: types from the mode up to "DOI"
 // are neither matched to credits nor handed out.
 enum : int {
@@ -36,6 +38,7 @@ struct AgingRun {
   double pool = 0;    // unapplied money
   double deposits = 0;
   int mode = AGING_ALL_CHARGES;
+  KeptChain* kept = nullptr;  // receives the chain's records when given
 };
 
 // Item i (1 to count) from and to memory or the work file: 0, or the
@@ -46,9 +49,11 @@ int write_item(AgingRun* run, int32_t i, const AgingItem* item);
 // Closes and deletes the work file when the run has one.
 void remove_items_file(AgingRun* run);
 
-// Walks the customer's chain, sums deposits and "ROA" payments and writes
-// every other item to the work file. 0; the status of a damaged chain (a
-// positive number, shown), the run holding the items before the damage; or
-// -1 when a work-file write fails.
-int collect_items(AgingRun* run, int customer_handle, int detail_handle, int32_t customer,
-                  int date_field);
+// Walks the customer's chain (from the customer record read, or current
+// when customer_current is set), sums deposits and "ROA" payments, writes
+// every other item to the work file and keeps each record in run->kept
+// when given. 0; the status of a damaged chain (a positive number, shown),
+// the run holding the items before the damage; or -1 when a work-file
+// write fails.
+int collect_items(AgingRun* run, int customer_handle, int detail_handle, int32_t customer, int date_field,
+                  int customer_current);

@@ -114,15 +114,21 @@ int walk_customer_index(const CustomerRanges& ranges, int customer_handle, int i
   uint8_t end_key[KEY_BUFFER_SIZE] = {};
   int16_t length = build_range_keys(ranges, customer_handle, index_handle, start_key, end_key);
   if (length <= 0) return ST_OK;
+  IndexWalk walk;
+  if (start_index_walk(&walk, index_handle, start_key) != ST_OK) return ST_OK;
+  int result = ST_OK;
   for (;;) {
-    int32_t customer = find_key(start_key, length, FIND_NEXT, index_handle);
+    uint8_t entry[KEY_BUFFER_SIZE] = {};
+    int32_t customer = next_index_entry(&walk, entry);
     if (customer <= 0) {
       if (customer != -ST_SHORT && customer != -ST_KEY_NOT_FOUND)
         show_message(site, -customer, data_file_name(index_handle));
-      return ST_OK;
+      break;
     }
-    if (std::memcmp(start_key, end_key, static_cast<size_t>(length)) > 0) return ST_OK;
-    int result = visit(customer);
-    if (result != 0) return result;
+    if (std::memcmp(entry, end_key, static_cast<size_t>(length)) > 0) break;
+    result = visit(customer);
+    if (result != 0) break;
   }
+  end_index_walk(&walk);
+  return result;
 }

@@ -55,6 +55,38 @@ struct IndexHeader {
 // index, -status on a file error. The key buffer must hold a whole entry.
 int32_t find_key(void* key, int significant, int mode, int index_handle);
 
+// A walk through an index in key order that reads each leaf once. A search
+// from the root under the index lock finds the entry after the last one
+// handed out and keeps a copy of the leaf it ends in; the entries of that
+// leaf after it are then handed out one by one, each once a read of the
+// leaf (without the lock) finds it unchanged, so that every entry handed
+// out is one the index holds at that moment, as find_key's would be. When
+// the leaf has changed, or its entries are done, the next entry comes from
+// a search from the root again.
+struct IndexWalk {
+  int handle;
+  int node_size;
+  int entry_length;
+  uint8_t* leaf;     // the copy of the leaf (node_size bytes, from the arena)
+  uint8_t* current;  // the leaf as read again
+  int32_t leaf_node; // 0: no leaf kept
+  int position;      // entries of the leaf handed out
+  int count;         // entries the leaf holds
+  uint8_t last[MAX_ENTRY_LENGTH];  // the last entry handed out, or the start
+};
+
+// Starts a walk at the entries greater than after (an entry of the index's
+// entry length). 0, or 12 for a handle without an index.
+int start_index_walk(IndexWalk* walk, int index_handle, const void* after);
+// The same for an index open on handle with nodes of node_size bytes.
+int btree_start_walk(IndexWalk* walk, int handle, int node_size, const void* after);
+// The next entry: its record number, with the entry (the index's entry
+// length) in entry; as find_key mode 1 otherwise (-33 when none is left,
+// -32 for a damaged, unusable or rebuilding index, -status on a file error).
+int32_t next_index_entry(IndexWalk* walk, void* entry);
+// Frees what the walk holds.
+void end_index_walk(IndexWalk* walk);
+
 // Insert or remove one entry of the index's entry length. 0 or a status:
 // 32 damaged or inconsistent, 31 no free node, 33 (delete only, not shown)
 // no such entry (0 while the index is being rebuilt), or a file status.

@@ -10,8 +10,7 @@
 #include "runtime/data/dictionary.h"
 #include "runtime/data/record_file.h"
 
-// Reads node n for a search: its count, at most max_entries, or -status.
-static int read_search_node(IndexTree* tree, int32_t n, uint8_t* node) {
+int read_search_node(IndexTree* tree, int32_t n, uint8_t* node) {
   if (!node_number_valid(tree, n)) return -ST_INDEX_DAMAGED;
   int status = sys_request(SYS_READ, static_cast<void*>(node), long{n}, tree->node_size,
                            tree->handle);
@@ -20,8 +19,7 @@ static int read_search_node(IndexTree* tree, int32_t n, uint8_t* node) {
   return count < tree->header.max_entries ? count : tree->header.max_entries;
 }
 
-// The pointer to follow from a node of count entries, updating result.
-static int32_t search_step(IndexTree* tree, const uint8_t* node, int count, const uint8_t* key,
+int32_t search_step(IndexTree* tree, const uint8_t* node, int count, const uint8_t* key,
                            int mode, uint8_t* result, int* exact) {
   int length = tree->header.entry_length;
   int below;

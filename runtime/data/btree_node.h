@@ -80,6 +80,14 @@ void remove_node_entry(IndexTree* tree, uint8_t* node, int i);
 void rotate_to_left(IndexTree* tree, uint8_t* parent, int d, uint8_t* left, uint8_t* right);
 void rotate_to_right(IndexTree* tree, uint8_t* parent, int d, uint8_t* left, uint8_t* right);
 
+// Reads node n for a search: its count, at most max_entries, or -status.
+int read_search_node(IndexTree* tree, int32_t n, uint8_t* node);
+// One step of a search for key in a node of count entries (find_key's
+// modes): the pointer to follow, with result updated to the best entry
+// met so far and *exact set when mode 0 found the key itself.
+int32_t search_step(IndexTree* tree, const uint8_t* node, int count, const uint8_t* key, int mode,
+                    uint8_t* result, int* exact);
+
 // A child pointer of an inner node is usable when it lies in 1..capacity.
 int node_number_valid(const IndexTree* tree, int32_t n);
 // The neighbours of child position c of an inner node.

@@ -106,3 +106,19 @@ int read_record_in_use(int32_t record, int handle) {
   refresh_saved_copies(2, handle);
   return ST_RECORD_IN_USE;
 }
+
+const uint8_t* current_record(int handle, int* length) {
+  const FileSlot* slot = file_slot(handle);
+  const uint8_t* buffer = record_buffer(slot, 2, handle);
+  *length = buffer ? static_cast<int>(slot->record_length) : 0;
+  return buffer;
+}
+
+int restore_record(int handle, const void* bytes) {
+  const FileSlot* slot = file_slot(handle);
+  uint8_t* buffer = record_buffer(slot, 2, handle);
+  if (!buffer) return ST_NO_FIELD_OF_TYPE;
+  std::memcpy(buffer, bytes, slot->record_length);
+  refresh_saved_copies(2, handle);
+  return ST_OK;
+}

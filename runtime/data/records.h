@@ -31,6 +31,14 @@ int read_record(int record_type, int32_t* record, int handle, int mode);
 // another failure is shown as read_record shows it.
 int read_record_in_use(int32_t record, int handle);
 
+// The current record of the file (its record buffer) and its length, for a
+// copy kept by the caller; null for a file without a record buffer.
+const uint8_t* current_record(int handle, int* length);
+// Makes a kept copy of a record of type 2 (current_record's bytes after it
+// was read) the current record again, as its read did: the record buffer
+// and the saved copies. 0, or 36 for a file without a record buffer.
+int restore_record(int handle, const void* bytes);
+
 // 0 free, 14 in use, or the status of the seek or read (5 beyond the end).
 int record_in_use(int32_t record, int handle);
 // The number of the last record the file holds (0 when it holds record 0

@@ -1,8 +1,9 @@
 // The B-tree on real index files through the service layer: search modes,
 // the insert's neighbour shift and split, the delete's successor
 // replacement, borrowing and merging, the damaged flag, inputs that are
-// not a tree, and a model-based run against std::set checked with the
-// tree checker after every step.
+// not a tree, a model-based run against std::set checked with the tree
+// checker after every step, and walks in key order while the tree
+// changes under them.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/btree.h"
+#include "runtime/data/record_file.h"
 #include "tools/archeck/btree_check.h"
 #include "tests/support/index_files.h"
 #include "tests/support/stdio_capture.h"
@@ -420,6 +422,80 @@ TEST(BtreeModel, SmallNodesDeepTree) { run_model(ModelRun{small_nodes(400), 3000
 TEST(BtreeModel, RealisticNodes) {
   // 512-byte nodes of 31 entries of 12 bytes.
   run_model(ModelRun{IndexSpec{512, 12, 31, 200}, 3000, 2000}, 2);
+}
+
+// A walk in key order with inserts and deletes between its steps: every
+// entry handed out is the one after the last in the tree as it stands (the
+// model set), whether it comes from the leaf kept or from a new search.
+void walk_while_changing(const IndexSpec& spec, int key_space, unsigned seed) {
+  Tree t(spec);
+  std::set<Bytes> model;
+  std::mt19937 random(seed);
+  int key_length = spec.entry_length - 4;
+  auto entry_of = [&](int k, int32_t record) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%05d", k);
+    return make_entry(key, key_length, record);
+  };
+  for (int k = 0; k < key_space; k += 2) {
+    Bytes e = entry_of(k, 1);
+    ASSERT_EQ(btree_insert(t.handle, spec.node_size, e.data(), spec.entry_length), 0);
+    model.insert(e);
+  }
+  for (int round = 0; round < 3; ++round) {
+    Bytes last(spec.entry_length, 0);
+    IndexWalk walk;
+    ASSERT_EQ(btree_start_walk(&walk, t.handle, spec.node_size, last.data()), ST_OK);
+    int handed = 0;
+    for (;;) {
+      // Up to three changes before each step, near the walk's place or anywhere.
+      for (int change = static_cast<int>(random() % 4); change > 0; --change) {
+        int near = static_cast<int>(std::strtol(std::string(last.begin(), last.begin() + key_length).c_str(), nullptr, 10));
+        int k = random() % 2 ? near + static_cast<int>(random() % 7) - 2 : static_cast<int>(random() % key_space);
+        if (k < 0) k = 0;
+        Bytes e = entry_of(k, 1 + static_cast<int32_t>(random() % 2));
+        if (random() % 2) {
+          ASSERT_EQ(btree_insert(t.handle, spec.node_size, e.data(), spec.entry_length), 0);
+          model.insert(e);
+        } else {
+          int expected = model.erase(e) ? ST_OK : ST_KEY_NOT_FOUND;
+          ASSERT_EQ(btree_delete(t.handle, spec.node_size, e.data(), spec.entry_length), expected);
+        }
+      }
+      Bytes entry(spec.entry_length, 0);
+      int32_t record = next_index_entry(&walk, entry.data());
+      auto expected = model.upper_bound(last);
+      if (expected == model.end()) {
+        ASSERT_EQ(record, -ST_KEY_NOT_FOUND) << "after " << handed << " entries";
+        break;
+      }
+      ASSERT_EQ(entry, *expected) << "after " << handed << " entries";
+      ASSERT_EQ(record, static_cast<int32_t>(load_be32(entry.data() + key_length)));
+      last = entry;
+      ++handed;
+    }
+    end_index_walk(&walk);
+    EXPECT_GT(handed, key_space / 4);
+  }
+}
+
+TEST(BtreeWalk, HandsOutTheNextEntryWhileTheTreeChanges) {
+  walk_while_changing(small_nodes(400), 600, 3);
+  walk_while_changing(IndexSpec{512, 12, 31, 200}, 2000, 4);
+}
+
+TEST(BtreeWalk, EmptyAndDamagedIndexesEndAsFindKeyDoes) {
+  Tree t(small_nodes());
+  Bytes start(t.spec.entry_length, 0), entry(t.spec.entry_length, 0);
+  IndexWalk walk;
+  ASSERT_EQ(btree_start_walk(&walk, t.handle, t.spec.node_size, start.data()), ST_OK);
+  EXPECT_EQ(next_index_entry(&walk, entry.data()), -ST_KEY_NOT_FOUND);
+  t.insert_all("abc");
+  EXPECT_EQ(next_index_entry(&walk, entry.data()), 1);
+  EXPECT_EQ(entry[0], 'a');
+  t.patch(28, {INDEX_DAMAGED});
+  EXPECT_EQ(next_index_entry(&walk, entry.data()), -ST_INDEX_DAMAGED);
+  end_index_walk(&walk);
 }
 
 }  // namespace
