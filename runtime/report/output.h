@@ -32,7 +32,10 @@ struct OutputState {
   char file_name[OUTPUT_NAME_SIZE];
   uint8_t write_failed;  // a line could not be written to the file
   uint8_t aborted;       // the print pause abandoned the report
+  uint8_t pdf;           // the file is a PDF: PDF_ONE_DOCUMENT or PDF_PER_DOCUMENT
 };
+
+enum : uint8_t { PDF_ONE_DOCUMENT = 1, PDF_PER_DOCUMENT = 2 };
 
 extern OutputState output_state;
 
@@ -56,6 +59,13 @@ int finish_output();
 // or lost lines is removed, so that no incomplete report is left looking
 // finished. 0.
 int close_output();
+
+// The start of a document of its own (a statement, from its first page to
+// its last), named by key (its customer's or salesperson's number): when
+// the report goes to PDF files named with "%s", the document before it is
+// written to its file, and this one goes to the file whose name holds key
+// for "%s". Nothing otherwise.
+void start_report_document(const char* key);
 
 // Waits a short, fixed time (between retries of a busy printer).
 void output_delay();

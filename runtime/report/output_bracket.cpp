@@ -76,7 +76,11 @@ int start_output() {
       send_print_mode_start(output_state.print_mode);
       break;
     case DEVICE_FILE:
-      if (!output_file_open()) return open_output_file();
+      if (!output_file_open() && output_state.pdf != PDF_PER_DOCUMENT) {
+        int status = open_output_file();
+        if (status != ST_OK) return status;
+      }
+      if (output_state.pdf) return start_pdf_output();
       break;
     case DEVICE_SCREEN:
       start_scrolling_screen();
@@ -91,9 +95,10 @@ int finish_output() {
       aux_port_off();
       break;
     case DEVICE_FILE:
-      if (output_file_open()) {
+      if (output_file_open() || output_state.pdf == PDF_PER_DOCUMENT) {
         if (print_state.page_line_count != 0) end_page();
-        close_output_file();
+        if (output_state.pdf) finish_pdf_output();
+        if (output_file_open()) close_output_file();
       }
       break;
     case DEVICE_SCREEN:
@@ -120,7 +125,8 @@ int close_output() {
       break;
     case DEVICE_FILE:
       if (output_file_open()) close_output_file();
-      if (output_state.aborted || output_state.write_failed)
+      if (output_state.pdf == PDF_PER_DOCUMENT) close_pdf_output();
+      else if (output_state.aborted || output_state.write_failed)
         sys_request(SYS_DELETE, output_state.file_name);
       break;
     case DEVICE_SCREEN:
