@@ -236,6 +236,9 @@ void start_report_document(const char* key) {
   if (!take_key(key, documents.key)) {
     documents.skipped = 1;
     format_text(documents.key, "%.31s", key);
+    // Each such number is a failure of its own, shown whatever was shown
+    // before it.
+    message_shown = 0;
     show_message(SITE_NUMBER, MSG_BAD_NUMBER, documents.key);
     return;
   }
