@@ -7,6 +7,7 @@
 #include "programs/ar04/aged_schedule.h"
 #include "programs/common/ar_codes.h"
 #include "programs/common/page_check.h"
+#include "programs/common/stopped_change.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
@@ -26,6 +27,7 @@ namespace {
 constexpr int SITE_CUSTOMER_INDEX = 292;
 constexpr int SITE_PASSED_OVER = 293;
 constexpr int MSG_PASSED_OVER = 294;
+constexpr int SITE_UPDATE_STOPPED = 503;
 constexpr int32_t HIGHEST_RECORD = 0x7FFFFFFF;
 constexpr int COMPANY_NAME_OFFSET = 3;
 constexpr int SECTION_COUNT = 15;
@@ -61,6 +63,8 @@ void start_totals() {
   std::strcpy(run.date_label, kind.label);
   run.age_date = static_cast<int32_t>(selection.age_date);
   run.passed_over = 0;
+  run.updated = 0;
+  run.update_failed = 0;
 }
 
 void bind_values(int section, void* const* values, int count) {
@@ -199,6 +203,7 @@ int run_schedule() {
     }
   }
   end_report();
+  if (run.update_failed) report_stopped_change(SITE_UPDATE_STOPPED, run.updated);
   report_passed_over();
   return status;
 }
