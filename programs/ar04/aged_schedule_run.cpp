@@ -196,7 +196,7 @@ int run_schedule() {
   if (status == ST_OK) {
     if (walk_customers() < 0) {
       // An incomplete report is not left looking finished: a file is removed.
-      output_state.aborted = 1;
+      mark_report_incomplete();
       status = -1;
     } else {
       print_grand_totals();

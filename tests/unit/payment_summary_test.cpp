@@ -556,13 +556,18 @@ TEST_F(PaymentSummary, NeitherListAsksForNoOutputDevice) {
   quit();
 }
 
+// Nothing to print: the output file would be left empty, so it is removed
+// and the user told so.
 TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPage) {
   start();
-  print_to_file({"Y", "Y", "Y"}, "EMPTY.TXT", "01.01.06", "01.31.06");
+  enter_print({"Y", "Y", "Y"}, "01.01.06", "01.31.06");
+  ASSERT_TRUE(screen.wait_for_row(22, DEVICE_PROMPT)) << screen.screen_text();
+  screen.type("F\rEMPTY.TXT\r");
+  ASSERT_TRUE(screen.wait_for_text("No line was written to the report")) << screen.screen_text();
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   quit();
-  // The output file was opened and closed, and holds nothing.
-  ASSERT_TRUE(std::filesystem::exists(dir.file("EMPTY.TXT")));
-  EXPECT_EQ(read_whole_file(dir.file("EMPTY.TXT")), "");
+  EXPECT_FALSE(std::filesystem::exists(dir.file("EMPTY.TXT")));
 }
 
 // The default range takes in every date the system knows: the payments,
@@ -664,10 +669,14 @@ TEST_F(PaymentSummary, UnwritableWorkDirectoryEndsTheRunWithAMessage) {
   screen.type("REPORT.TXT\r");
   ASSERT_TRUE(screen.wait_for_text(WORK_FILE)) << screen.screen_text();
   screen.type("\r");
+  // The report file, left empty, is removed; the user is told so before the
+  // menu comes back.
+  ASSERT_TRUE(screen.wait_for_text("No line was written to the report")) << screen.screen_text();
+  screen.type("\r");
   ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   quit();
   EXPECT_EQ(data_files(dir.file("DATA")), before);
-  EXPECT_EQ(read_whole_file(dir.file("REPORT.TXT")).find("PAYMENT SUMMARY"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("REPORT.TXT")));
 }
 
 TEST_F(PaymentSummary, AbandonedRunsChangeNoDataFile) {

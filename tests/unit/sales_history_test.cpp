@@ -341,6 +341,9 @@ TEST_F(SalesHistory, NoSelectedRecordPrintsNoPageAndSaysSo) {
   program.screen().type("F\r");
   ASSERT_TRUE(program.screen().wait_for_text("File Name"));
   program.screen().type(dir.file("none.txt") + "\r");
+  // The empty output file is removed, and the user told so.
+  EXPECT_TRUE(program.screen().wait_for_text("No line was written to the report")) << program.screen().screen_text();
+  program.screen().type("\r");
   EXPECT_TRUE(program.screen().wait_for_row(23, "No records found for this selection."))
       << program.screen().screen_text();
   EXPECT_TRUE(program.screen().wait_for_row(22, MENU));
