@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "programs/common/ar_code_texts.h"
+#include "programs/common/customer_ranges.h"
 #include "programs/common/page_check.h"
 
 constexpr int BUCKET_COUNT = 5;
@@ -34,10 +36,7 @@ enum Option : int {
 // Screen section 4: the selection; texts have room for their widths.
 struct ScheduleSelection {
   double sort_choice;  // 1 to 4: customer index 01 + choice
-  char number_from[7], number_to[7];
-  char name_from[31], name_to[31];
-  char phone_from[17], phone_to[17];    // customer field 25
-  char postal_from[9], postal_to[9];    // customer field 26
+  CustomerRanges ranges;
   double code_from, code_to;            // item field 77
   double age_date;                      // day number
   double date_kind;                     // 1 invoice, 2 due, 3 discount date
@@ -64,7 +63,7 @@ struct ScheduleRun {
   char date_label[10];
   double item_date;
   char type_text[5];
-  char class_text[5];
+  char class_text[LINE_CLASS_TEXT_SIZE];
   ReportPages pages;                  // page number, section heights
   int customer_printed;               // section 5 printed for this customer
   int32_t passed_over;                // customers another station held locked

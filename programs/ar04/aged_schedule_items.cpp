@@ -9,7 +9,6 @@
 #include "programs/common/chain_walk.h"
 #include "runtime/core/format.h"
 #include "runtime/data/fields.h"
-#include "runtime/data/fields.h"
 #include "runtime/forms/values.h"
 
 namespace {
@@ -19,11 +18,6 @@ constexpr int LINES_HEADING_SECTION = 7;
 constexpr int LINE_SECTION = 8;
 constexpr int OUT_OF_BALANCE_SECTION = 13;
 constexpr int TAX_CLASS = 7;
-constexpr int CLASS_COUNT = 8;
-
-// Line classes 1 to 8; a tax line (7) shows its tax code instead of "999".
-const char NOT_APPLICABLE[] = "N/A";
-const char* const class_texts[CLASS_COUNT] = {"TxNR", "NTNR", "TxRs", "NTRs", "TxFr", "NTFr", "T999", "Disc"};
 
 double rounded(double value) {
   round_value(&value, 4, 'N');
@@ -41,18 +35,6 @@ void negate(int field, int handle) {
   get_field(2, field, &value, sizeof value, handle);
   value = rounded(-value);
   put_field(2, field, &value, handle);
-}
-
-void set_class_text(int line_class, int code) {
-  const char* method = payment_method_text(code);
-  if (line_class == 0)
-    format_text(run.class_text, "%s", *method ? method : NOT_APPLICABLE);
-  else if (line_class == TAX_CLASS)
-    format_text(run.class_text, "T%03d", code);
-  else if (line_class >= 1 && line_class <= CLASS_COUNT)
-    format_text(run.class_text, "%s", class_texts[line_class - 1]);
-  else
-    format_text(run.class_text, "%s", NOT_APPLICABLE);
 }
 
 // Section 13 when the item's lines do not add up to its open amount.
@@ -90,7 +72,7 @@ void print_lines(int negated) {
       const double zero = 0;
       put_field(2, LINE_COST, &zero, files.lines);
     }
-    set_class_text(line_class, code);
+    format_line_class(run.class_text, line_class, code);
     print_checked(LINE_SECTION);
   }
 }
