@@ -55,8 +55,9 @@ int finish_output();
 // Releases the device: the last page ended on a printer or the auxiliary
 // port, the print mode's end sequence, the printer closed, the screen
 // header redrawn; the state back to none. A file report that was abandoned
-// is removed; one that lost lines (incomplete) or holds none is removed and
-// the user told so, so that no incomplete report is left looking finished.
+// is removed; one that lost lines (incomplete), or that a failure kept from
+// holding any, is removed and the user told so, so that no incomplete
+// report is left looking finished.
 // A failure shown on the message line while the report ran is kept there
 // until the user acknowledges it, as the program redraws its screen next.
 // 0.

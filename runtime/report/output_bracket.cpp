@@ -58,15 +58,16 @@ void end_scrolling_screen() {
 }
 
 // A file report that is not whole is removed: silently when the user
-// abandoned it, else with a notice naming it (shown over a failure on the
-// message line, which stays there), which waits for a key. Once that key
-// has been typed the notice has been seen, and so has the failure below
-// it: the program may show what it has to say next. 1 when a notice was
-// shown.
+// abandoned it, else with a notice naming it (shown over the failure on the
+// message line, which stays there), which waits for a key: when a failure
+// left lines out, or kept the report from writing any (a report that
+// simply found nothing to print keeps its empty file). Once that key has
+// been typed the notice has been seen, and so has the failure below it:
+// the program may show what it has to say next. 1 when a notice was shown.
 int remove_unfinished_file() {
-  int notice = output_state.incomplete ? MSG_PARTIAL_REMOVED
-               : !output_state.written ? MSG_EMPTY_REMOVED
-                                       : 0;
+  int notice = output_state.incomplete                    ? MSG_PARTIAL_REMOVED
+               : !output_state.written && message_shown ? MSG_EMPTY_REMOVED
+                                                         : 0;
   if (!output_state.aborted && notice == 0) return 0;
   sys_request(SYS_DELETE, output_state.file_name);
   if (output_state.aborted) return 0;

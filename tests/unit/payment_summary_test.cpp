@@ -617,18 +617,13 @@ TEST_F(PaymentSummary, NeitherListAsksForNoOutputDevice) {
   quit();
 }
 
-// Nothing to print: the output file would be left empty, so it is removed
-// and the user told so.
 TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPage) {
   start();
-  enter_print({"Y", "Y", "Y"}, "01.01.06", "01.31.06");
-  ASSERT_TRUE(screen.wait_for_row(22, DEVICE_PROMPT)) << screen.screen_text();
-  screen.type("F\rEMPTY.TXT\r");
-  ASSERT_TRUE(screen.wait_for_text("No line was written to the report")) << screen.screen_text();
-  screen.type("\r");
-  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+  print_to_file({"Y", "Y", "Y"}, "EMPTY.TXT", "01.01.06", "01.31.06");
   quit();
-  EXPECT_FALSE(std::filesystem::exists(dir.file("EMPTY.TXT")));
+  // The output file was opened and closed, and holds nothing.
+  ASSERT_TRUE(std::filesystem::exists(dir.file("EMPTY.TXT")));
+  EXPECT_EQ(read_whole_file(dir.file("EMPTY.TXT")), "");
 }
 
 // The default range takes in every date the system knows: the payments,
@@ -732,7 +727,7 @@ TEST_F(PaymentSummary, UnwritableWorkDirectoryEndsTheRunWithAMessage) {
   screen.type("\r");
   // The report file, left empty, is removed; the user is told so before the
   // menu comes back.
-  ASSERT_TRUE(screen.wait_for_text("No line was written to the report")) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_text("A failure kept the report from being written")) << screen.screen_text();
   screen.type("\r");
   ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   quit();

@@ -44,7 +44,6 @@ class ReportOnScreen : public testing::Test {
     std::vector<std::string> messages(600, message_record("Message %s"));
     messages[4 - 1] = message_record("Disk full");
     messages[504 - 1] = message_record("Report not complete, removed: %s", 'W');
-    messages[505 - 1] = message_record("Report empty, removed: %s", 'W');
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     std::vector<std::string> config(8, ansi_station_record("UNDEFINED", ""));
     config[STATION + 1] = station();
@@ -198,17 +197,6 @@ TEST_F(ReportOnScreen, AFileTheDiskCannotTakeIsReportedAndRemoved) {
   EXPECT_TRUE(screen.wait_for_row(23, "66/4E-Disk full")) << screen.screen_text();
   EXPECT_FALSE(std::filesystem::exists(dir.file("FULL.TXT")));
   EXPECT_EQ(screen.screen_text().find("DONE"), std::string::npos);
-  screen.type("\r");
-  finish();
-}
-
-// A report that printed nothing leaves no empty file behind.
-TEST_F(ReportOnScreen, AnEmptyReportFileIsRemovedAndSaid) {
-  start(0);
-  screen.type("F\r" + dir.file("none.txt") + "\r");
-  ASSERT_TRUE(screen.wait_for_text("Report empty, removed: " + dir.file("NONE.TXT")))
-      << screen.screen_text();
-  EXPECT_FALSE(std::filesystem::exists(dir.file("NONE.TXT")));
   screen.type("\r");
   finish();
 }
