@@ -395,15 +395,17 @@ class BadCustomers : public ViewedCompany {
 TEST_F(BadCustomers, AreRefusedWithAMessageAndTheLookUpAsksAgain) {
   struct Case {
     const char* key;
-    const char* message;
-    bool passed_over;  // the customer before is no longer shown
+    const char* message;  // on the message line
+    const char* window;   // the message in a window, closed by a key
+    bool passed_over;     // the customer before is no longer shown
   };
+  const char damaged[] = "its items cannot all be read";
   const Case cases[] = {
-      {"ZZ9999", "270/33E-Key not found.", false},
-      {"NI0001", "273/130I-No records found", true},
-      {"FR0001", "160/34E-Invalid record number.", true},
-      {"LP0001", "161/34E-Invalid record number.", true},
-      {"", "270/5E-No more records", false},  // Enter after the last customer
+      {"ZZ9999", "270/33E-Key not found.", nullptr, false},
+      {"NI0001", "273/130I-No records found", nullptr, true},
+      {"FR0001", "160/34E-Invalid record number.", damaged, true},
+      {"LP0001", "161/34E-Invalid record number.", damaged, true},
+      {"", "270/5E-No more records", nullptr, false},  // Enter after the last customer
   };
   ViewScreen view(dir, "P27");
   ASSERT_TRUE(view.started()) << view.screen().screen_text();
@@ -420,6 +422,12 @@ TEST_F(BadCustomers, AreRefusedWithAMessageAndTheLookUpAsksAgain) {
       ASSERT_TRUE(view.screen().wait_for_row(MESSAGE_ROW, "130I")) << view.screen().screen_text();
     }
     view.screen().type(std::string(c.key) + "\r");
+    if (c.window) {
+      EXPECT_TRUE(view.screen().wait_for_text("Customer " + std::string(c.key) + ": " + c.window))
+          << view.screen().screen_text();
+      EXPECT_TRUE(view.screen().wait_for_text("Message Number:275/275E")) << view.screen().screen_text();
+      view.screen().type("\r");
+    }
     EXPECT_TRUE(view.screen().wait_for_row(MESSAGE_ROW, c.message)) << view.screen().screen_text();
     EXPECT_TRUE(view.screen().wait_for_row(2, "Customer number: ______"));
     if (c.passed_over) {

@@ -351,7 +351,7 @@ TEST_F(SalesHistory, NoSelectedRecordPrintsNoPageAndSaysSo) {
   ASSERT_TRUE(program.screen().wait_for_text("Select- Screen,Printer"));
   program.screen().type("F\r");
   ASSERT_TRUE(program.screen().wait_for_text("File Name"));
-  program.screen().type(dir.file("none.txt") + "\r");
+  program.screen().type("none.txt\r");
   EXPECT_TRUE(program.screen().wait_for_row(23, "No records found for this selection."))
       << program.screen().screen_text();
   EXPECT_TRUE(program.screen().wait_for_row(22, MENU));

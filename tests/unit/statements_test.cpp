@@ -228,6 +228,21 @@ class Statements : public CompanyFiles {
     close_files();
   }
 
+  // The bytes of every file of the data directory, by name.
+  std::map<std::string, std::string> data_files() {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.file("DATA")))
+      contents[entry.path().filename().string()] = read_whole_file(entry.path().string());
+    return contents;
+  }
+
+  int customer_record_length() {
+    open_files();
+    int length = file_slot(customers)->record_length;
+    close_files();
+    return length;
+  }
+
   // The service-charge terms of the control record.
   std::pair<double, double> service_terms() {
     open_files();
@@ -511,6 +526,14 @@ TEST_F(Statements, ZeroBalancesOverdueDaysAndTheFooterOptionsChooseWhatIsPrinted
   EXPECT_TRUE(order_fields);
   EXPECT_EQ(holder->footer_end, PAGE_LINES);
 
+  // A range that holds no customer says so.
+  StatementTyping none = aged_at_age_date();
+  none.fields[2] = "X";
+  none.fields[3] = "Y";
+  EXPECT_TRUE(program.print(none, "none.txt").empty());
+  EXPECT_TRUE(program.screen().wait_for_row(23, "No statement printed: no customer with items fits."))
+      << program.screen().screen_text();
+
   // Only customers with money at least 60 days old; no reminder, deposits,
   // budget or fields 64 and 65.
   StatementTyping overdue = aged_at_age_date();
@@ -528,6 +551,7 @@ TEST_F(Statements, ZeroBalancesOverdueDaysAndTheFooterOptionsChooseWhatIsPrinted
 }
 
 TEST_F(Statements, ServiceChargeTermsOutsideTheirRangeAreEnteredAgainAndKeptAfterTheRun) {
+  std::map<std::string, std::string> before = data_files();
   StatementScreen program(dir);
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
   PtyScreen& screen = program.screen();
@@ -572,6 +596,15 @@ TEST_F(Statements, ServiceChargeTermsOutsideTheirRangeAreEnteredAgainAndKeptAfte
   screen.type(dir.file("terms.txt") + "\r");
   ASSERT_TRUE(program.at_menu()) << screen.screen_text();
   EXPECT_EQ(service_terms(), (std::pair<double, double>{2, 1}));
+  // Nothing else is written: the control record is the customer file's
+  // record 0.
+  std::map<std::string, std::string> after = data_files();
+  ASSERT_EQ(after.size(), before.size());
+  size_t control = static_cast<size_t>(customer_record_length());
+  for (const auto& [name, bytes] : before) {
+    size_t from = name == "VNAR0101.DAT" ? control : 0;
+    EXPECT_EQ(after[name].substr(std::min(from, after[name].size())), bytes.substr(std::min(from, bytes.size()))) << name;
+  }
   // The charge of 2 % on CC0003's 50.00 is 1.00.
   std::vector<PrintedStatement> printed = read_statements(report_file_lines(dir.file("TERMS.TXT")));
   const PrintedStatement* smith = find_statement(printed, "CC0003");
