@@ -109,7 +109,7 @@ int open_document() {
   int status = pdf_open_document(setup);
   if (status != ST_OK) {
     documents.failed = 1;
-    output_state.write_failed = 1;
+    output_state.incomplete = 1;
     show_message(SITE_DOCUMENT, status, "");
   }
   return status;
@@ -130,7 +130,7 @@ void write_document(const char* bytes, int length) {
 void write_into_output_file() {
   int status = pdf_write_document(write_document);
   if (status != ST_OK) {
-    output_state.write_failed = 1;
+    output_state.incomplete = 1;
     show_message(SITE_DOCUMENT, status, "");
   }
 }
@@ -143,7 +143,7 @@ void write_document_file() {
   int status = sys_request(SYS_CREATE, name, 1, &handle);
   if (status != ST_OK) {
     documents.failed = 1;
-    output_state.write_failed = 1;
+    output_state.incomplete = 1;
     pdf_discard_document();
     show_message(SITE_CREATE, status, name);
     return;
@@ -152,7 +152,7 @@ void write_document_file() {
   print_layout.output_handle = handle;
   write_into_output_file();
   close_output_file();
-  if (output_state.write_failed) documents.failed = 1;
+  if (output_state.incomplete) documents.failed = 1;
 }
 
 void end_document() {
@@ -215,7 +215,7 @@ void finish_pdf_output() {
 }
 
 void close_pdf_output() {
-  if (output_state.aborted || output_state.write_failed)
+  if (output_state.aborted || output_state.incomplete)
     for (std::string& name : documents.written) sys_request(SYS_DELETE, name.data());
   forget_pdf_output();
 }

@@ -2,7 +2,7 @@
 // writes one PDF per customer (or salesperson), "%s" replaced by its
 // number, each holding exactly that customer's statement. And what goes
 // wrong: a pattern whose "%s" is not once in the file's own name, a
-// directory that cannot be written, customer numbers
+// directory that cannot be written, a disk that fills, customer numbers
 // that cannot name a file, a run abandoned at the print pause: a message
 // says what happened, no file lands outside the directory given and no
 // incomplete PDF is left.
@@ -15,6 +15,7 @@
 #include <set>
 
 #include "tests/support/ar_company.h"
+#include "tests/support/fault_settings.h"
 #include "tests/support/module_session.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/statement_pages.h"
@@ -188,6 +189,47 @@ TEST_F(StatementFiles, ANumberThatCannotNameAFileLeavesItsStatementOutAndNothing
   EXPECT_EQ(files_in("STMTS"), expected);
   EXPECT_FALSE(fs::exists(dir.file("X1.PDF")));
   EXPECT_FALSE(fs::exists("/ETC1.PDF"));
+}
+
+// A disk that fills while a document is written: the failure is shown,
+// and the file is gone; with a file per statement, every file of the run.
+// A directory that cannot be written is refused when it is named.
+struct FullDisk {
+  const char* fault;  // AR_FAULT
+  const char* name;   // typed at the file-name question
+  const char* said;   // what the user is told
+};
+
+TEST_F(StatementFiles, ADiskThatFillsOrADirectoryThatCannotBeWrittenLeavesNoPdf) {
+  const FullDisk cases[] = {
+      {"write:ONE.PDF:0:enospc", "ONE.PDF", "Removed:"},
+      {"write:STMTS/:1:enospc", "STMTS/%s.pdf", "Removed:"},  // the second statement's file
+      {"create:STMTS/:0:eacces", "STMTS/%s.pdf", "Access denied: STMTS/%s.pdf"},
+  };
+  for (const FullDisk& c : cases) {
+    inject_faults_in_children(c.fault);
+    {
+      ProgramSession program(dir, STATION, "31", "VNAR31", MENU);
+      ASSERT_TRUE(program.opened) << c.fault;
+      PtyScreen& screen = program.screen();
+      choose_statements(screen);
+      ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
+      screen.type("F\r");
+      ASSERT_TRUE(screen.wait_for_text("File Name"));
+      screen.type(std::string(c.name) + "\r");
+      EXPECT_TRUE(screen.wait_for_text(c.said)) << c.fault << "\n" << screen.screen_text();
+      screen.type("\r");
+      if (std::string(c.fault).rfind("create", 0) == 0) {
+        ASSERT_TRUE(screen.wait_for_text("File Name"));
+        screen.press(PtyKey::F7);
+        screen.type("OTHER.TXT\r");
+      }
+      EXPECT_TRUE(screen.wait_for_row(22, MENU)) << c.fault << "\n" << screen.screen_text();
+    }
+    stop_injecting_faults();
+    EXPECT_FALSE(fs::exists(dir.file("ONE.PDF"))) << c.fault;
+    EXPECT_TRUE(files_in("STMTS").empty()) << c.fault;
+  }
 }
 
 // Abort Print at the print pause: no PDF is left.
