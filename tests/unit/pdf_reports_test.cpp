@@ -76,6 +76,8 @@ struct PdfReport {
   bool landscape;
 };
 
+void PrintTo(const PdfReport& report, std::ostream* out) { *out << report.name; }
+
 const PdfReport reports[] = {
     {"PaymentSummary", "24", "VNAR24", "Select- Quit,Print,Clear:", payment_summary, "Payment Summary", false},
     {"SalesHistory", "25", "VNAR25", "Select- Quit,Print,Clear:", sales_history, "Sales History", true},
