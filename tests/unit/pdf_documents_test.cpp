@@ -82,7 +82,7 @@ TEST_F(StatementFiles, EachCustomerGetsAPdfOfItsOwnStatement) {
   std::vector<PrintedStatement> statements = read_statements(program.print_to_file("ALL.TXT", MENU));
   ASSERT_GT(statements.size(), 2u);
   choose_statements(program.screen());
-  ASSERT_TRUE(print_named(program, "STMTS/%s.pdf")) << program.screen().screen_text();
+  ASSERT_TRUE(print_named(program, "STMTS/%s.PDF")) << program.screen().screen_text();
 
   std::set<std::string> expected;
   for (const PrintedStatement& s : statements) expected.insert(s.account + ".PDF");
@@ -108,7 +108,7 @@ TEST_F(StatementFiles, EachSalespersonGetsAPdfAndTheTotalsOneOfTheirOwn) {
   Pages text = text_report_pages(program.print_to_file("ALL.TXT", COMMISSION_MENU), 66);
   ASSERT_FALSE(text.empty());
   choose();
-  ASSERT_TRUE(print_named(program, "STMTS/%s.pdf", COMMISSION_MENU)) << program.screen().screen_text();
+  ASSERT_TRUE(print_named(program, "STMTS/%s.PDF", COMMISSION_MENU)) << program.screen().screen_text();
 
   std::set<std::string> files = files_in("STMTS");
   EXPECT_TRUE(files.count("TOTALS.PDF"));
@@ -150,7 +150,7 @@ TEST_F(StatementFiles, APatternThatCannotBeUsedIsRefusedWithAMessage) {
   }
   ASSERT_TRUE(screen.wait_for_text("File Name"));
   screen.press(PtyKey::F7);
-  screen.type("STMTS/%s.pdf\r");
+  screen.type("STMTS/%s.PDF\r");
   ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_FALSE(files_in("STMTS").empty());
   EXPECT_FALSE(fs::exists(dir.file("NOWHERE")));
@@ -174,7 +174,7 @@ TEST_F(StatementFiles, ANumberThatCannotNameAFileLeavesItsStatementOutAndNothing
   ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
   screen.type("F\r");
   ASSERT_TRUE(screen.wait_for_text("File Name"));
-  screen.type("STMTS/%s.pdf\r");
+  screen.type("STMTS/%s.PDF\r");
   for (const char* number : bad) {
     ASSERT_TRUE(screen.wait_for_text(std::string("No PDF file is written for number ") + number))
         << screen.screen_text();
@@ -203,8 +203,8 @@ struct FullDisk {
 TEST_F(StatementFiles, ADiskThatFillsOrADirectoryThatCannotBeWrittenLeavesNoPdf) {
   const FullDisk cases[] = {
       {"write:ONE.PDF:0:enospc", "ONE.PDF", "Removed:"},
-      {"write:STMTS/:1:enospc", "STMTS/%s.pdf", "Removed:"},  // the second statement's file
-      {"create:STMTS/:0:eacces", "STMTS/%s.pdf", "Access denied: STMTS/%s.pdf"},
+      {"write:STMTS/:1:enospc", "STMTS/%s.PDF", "Removed:"},  // the second statement's file
+      {"create:STMTS/:0:eacces", "STMTS/%s.PDF", "Access denied: STMTS/%s.PDF"},
   };
   for (const FullDisk& c : cases) {
     inject_faults_in_children(c.fault);
@@ -237,7 +237,7 @@ TEST_F(StatementFiles, AnAbandonedRunLeavesNoPdf) {
   ProgramSession program(dir, STATION, "31", "VNAR31", MENU);
   ASSERT_TRUE(program.opened);
   PtyScreen& screen = program.screen();
-  for (const char* name : {"ONE.PDF", "STMTS/%s.pdf"}) {
+  for (const char* name : {"ONE.PDF", "STMTS/%s.PDF"}) {
     choose_statements(screen);
     ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
     screen.type("F\r");
