@@ -75,3 +75,21 @@ int sys_printer_number();
 
 // The highest printer number the open printer request accepts.
 int printer_count();
+
+// 1 while a printer is open (operation 8 until operation 9), else 0.
+int printer_is_open();
+
+// A print command behind the open printer (a printer set to "|command") is
+// fed for up to milliseconds and, once it has the whole report, waited
+// for: 1 when it has ended or no command is open, 0 while it still runs.
+// Operation 9 never waits: it stops a command that still runs.
+int settle_printer(int milliseconds);
+// Stops the open printer's print command (the user gave up waiting).
+void stop_print_command();
+
+// What went wrong with a printer last (platform/printers.h): its kind, 0
+// when nothing did, with the words naming the device and the path or the
+// command in text (size bytes). Taking it clears it.
+enum : int { PRINTER_PROBLEM_NONE, PRINTER_PROBLEM_UNUSABLE, PRINTER_PROBLEM_COMMAND_FAILED,
+             PRINTER_PROBLEM_REPORT_ASIDE };
+int take_printer_problem(char* text, int size);

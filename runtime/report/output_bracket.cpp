@@ -72,9 +72,14 @@ int start_output() {
     case DEVICE_AUX:
       aux_port_on();
       break;
-    case DEVICE_PRINT_MODE:
+    case DEVICE_PRINTER:
+      return open_report_printer(START_SITE);
+    case DEVICE_PRINT_MODE: {
+      int status = open_report_printer(START_SITE);
+      if (status != ST_OK) return status;
       send_print_mode_start(output_state.print_mode);
       break;
+    }
     case DEVICE_FILE:
       if (!output_file_open()) return open_output_file();
       break;
@@ -116,7 +121,7 @@ int close_output() {
     case DEVICE_PRINT_MODE:
       if (print_state.page_line_count != 0) end_page();
       if (output_device() == DEVICE_PRINT_MODE) send_print_mode_end(output_state.print_mode);
-      sys_request(SYS_CLOSE_PRINTER);
+      close_report_printer();
       break;
     case DEVICE_FILE:
       if (output_file_open()) close_output_file();

@@ -53,7 +53,7 @@ int ask_printer_number() {
         output_state.printer_number = number;
         return 0;
       }
-      show_message(INVALID_ANSWER_SITE, status, "");
+      report_printer_problem(INVALID_ANSWER_SITE, status);
       char wait[ANSWER_SIZE] = "";
       if (ask_on_prompt_line("Do You Want To Wait   (Y/N)", 20, ANSWER_FLAGS, 1, wait, 'T') ==
               RC_BACK ||
