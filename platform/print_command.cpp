@@ -191,7 +191,7 @@ void keep_report(Command* c) {
   describe_status(c, status, sizeof status);
   int error = add_to_spool(c);
   if (error == 0) {
-    note(PRINTER_COMMAND_FAILED, "%s (%s): %s", c->device, c->command, status);
+    note(PRINTER_COMMAND_FAILED, "%s: %s: %s", c->device, status, c->command);
     unlink(c->hold_path);
     return;
   }

@@ -37,8 +37,8 @@ void printer_stop(int handle);
 // path or the command, until it is taken: a destination that could not be
 // opened (PRINTER_UNUSABLE: "LPT1: AUSER/PRINT/LPT1.TXT: Permission
 // denied"), a print command that failed and whose report was added to the
-// spool file (PRINTER_COMMAND_FAILED: "LPT1 (lp -d office): exit status
-// 1"), or one whose report could not be added there and stays in its
+// spool file (PRINTER_COMMAND_FAILED: "LPT1: exit status 1: lp -d
+// office"), or one whose report could not be added there and stays in its
 // holding file (PRINTER_REPORT_ASIDE: the holding file, then the spool
 // file and the reason in brackets). Taking it (size bytes of text) clears
 // it; the kind, or PRINTER_FINE.

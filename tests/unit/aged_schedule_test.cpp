@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -269,8 +271,10 @@ class AgedSchedule : public CompanyFiles {
 // The program on a pseudo-terminal, typed at like a user would.
 class ScheduleScreen {
  public:
-  explicit ScheduleScreen(const TempDir& dir) : dir_(dir) {
-    started_ = screen_.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2902.OVR"}, installed_program_settings(dir), dir.path);
+  explicit ScheduleScreen(const TempDir& dir, const std::vector<std::string>& settings = {}) : dir_(dir) {
+    std::vector<std::string> env = installed_program_settings(dir);
+    env.insert(env.end(), settings.begin(), settings.end());
+    started_ = screen_.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2902.OVR"}, env, dir.path);
   }
 
   bool at_menu() { return started_ && screen_.wait_for_row(22, MENU); }
@@ -328,6 +332,16 @@ class ScheduleScreen {
     screen_.type(dir_.file(name) + "\r");
     EXPECT_TRUE(at_menu()) << screen_.screen_text();
     return report_file_lines(dir_.file(upper_case(name)));
+  }
+
+  // The run of a selection already entered, to printer 1 (LPT1); false
+  // when the program did not take the printer.
+  bool print_to_printer() {
+    if (!screen_.wait_for_text("Select- Screen,Printer")) return false;
+    screen_.type("P\r");
+    if (!screen_.wait_for_text("Printer No.")) return false;
+    screen_.type("1\r");
+    return true;
   }
 
   PtyScreen& screen() { return screen_; }
@@ -588,6 +602,81 @@ TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
   std::string all;
   for (const std::string& line : report) all += trimmed(line);
   EXPECT_EQ(all, "");
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// A print command that fails or hangs loses nothing: the user is told,
+// naming the printer and what became of the command, and the report is in
+// the printer's spool file byte for byte as a working command receives it.
+// The command's own messages go to its log, never onto the screen.
+TEST_F(AgedSchedule, APrintCommandThatFailsIsReportedAndItsReportKeptInTheSpool) {
+  const std::string received = dir.file("received.txt");
+  const std::string spool = dir.file("AUSER/PRINT/LPT1.TXT");
+  const struct {
+    const char* name;
+    std::string command;
+    const char* outcome;
+    bool hangs;
+  } cases[] = {
+      {"works", "cat > '" + received + "'", nullptr, false},
+      {"fails", "cat > /dev/null; echo paper jam >&2; exit 3", "LPT1: exit status 3: cat > /dev/null;", false},
+      {"missing", "lp-that-is-not-there -d office", "LPT1: could not be started (exit status 127): lp-th", false},
+      {"exits at once", "true", "LPT1: stopped reading the report", false},
+      {"hangs", "sleep 600", "LPT1: stopped while it was still running: sleep 600", true},
+  };
+  std::string report;
+  size_t spooled = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScheduleScreen program(dir, {"AR_PRINTER_LPT1=|" + c.command});
+    ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+    program.enter(all_options(1));
+    ASSERT_TRUE(program.print_to_printer()) << program.screen().screen_text();
+    PtyScreen& screen = program.screen();
+    if (c.hangs) {
+      ASSERT_TRUE(screen.wait_for_row(23, "waiting (Q stops)")) << screen.screen_text();
+      screen.type("q");
+    }
+    if (c.outcome) {
+      ASSERT_TRUE(screen.wait_for_text("The print command of a printer failed:")) << screen.screen_text();
+      EXPECT_TRUE(screen.wait_for_text(c.outcome)) << screen.screen_text();
+      screen.type("\r");
+    }
+    ASSERT_TRUE(program.at_menu()) << screen.screen_text();
+    EXPECT_EQ(screen.screen_text().find("paper jam"), std::string::npos) << screen.screen_text();
+    EXPECT_EQ(program.quit(), 0);
+    if (!c.outcome) {
+      report = read_whole_file(received);
+      ASSERT_NE(report.find("GRAND TOTALS"), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(spool));
+      continue;
+    }
+    std::string kept = read_whole_file(spool);
+    ASSERT_EQ(kept.size(), spooled + report.size());
+    EXPECT_TRUE(kept.compare(spooled, report.size(), report) == 0);
+    spooled = kept.size();
+  }
+  EXPECT_NE(read_whole_file(dir.file("AUSER/PRINT/LPT1.LOG")).find("paper jam"), std::string::npos);
+}
+
+// A spool directory that cannot be written is named when the printer is
+// chosen, and nothing is lost: the user picks another device.
+TEST_F(AgedSchedule, ASpoolDirectoryThatCannotBeWrittenIsNamedWhenThePrinterIsChosen) {
+  std::ofstream(dir.file("blocked")) << "a file where the directory should be";
+  ScheduleScreen program(dir, {"AR_PRINT_DIR=" + dir.file("blocked/")});
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  program.enter(all_options(1));
+  ASSERT_TRUE(program.print_to_printer());
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.wait_for_text("The printer cannot be used")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_text("LPT1: " + dir.file("blocked/LPT1.TXT"))) << screen.screen_text();
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_text("Do You Want To Wait")) << screen.screen_text();
+  screen.type("N\r");
+  ASSERT_TRUE(screen.wait_for_text("Printer No.")) << screen.screen_text();
+  screen.press(PtyKey::Up);
+  std::vector<std::string> lines = program.print_entered("instead.txt");
+  EXPECT_NE(find_line(lines, "        GRAND TOTALS"), nullptr);
   EXPECT_EQ(program.quit(), 0);
 }
 

@@ -116,7 +116,9 @@ TEST(OutputSelection, PrinterThatCannotBeOpenedOffersToWaitOrChooseAnother) {
   int result = select_with("P\r3\rN\r2\r", &output);
   unsetenv("AR_PRINTER_LPT3");
   ASSERT_EQ(result, 0);
-  EXPECT_TRUE(message_in(output, 69, 9)) << output;
+  // The printer's destination is named with the message (the printer
+  // problem in place of status 9).
+  EXPECT_NE(output.find(":69/551"), std::string::npos) << output;
   EXPECT_NE(output.find("Do You Want To Wait   (Y/N)"), std::string::npos);
   EXPECT_EQ(count_of(output, "Printer No."), 2u);
   EXPECT_EQ(shadow_row(22), "Printer 2 Selected.");

@@ -725,8 +725,9 @@ TEST_F(Sys, AFailingPrintCommandLeavesTheReportInTheSpoolFile) {
     EXPECT_EQ(ST_OK, sys_request(SYS_CLOSE_PRINTER));
     char problem[600];
     EXPECT_EQ(PRINTER_PROBLEM_COMMAND_FAILED, take_printer_problem(problem, sizeof problem));
-    std::string expected = std::string("LPT1 (") + c.command + "): " + c.outcome;
-    EXPECT_EQ(expected, std::string(problem).substr(0, expected.size()));
+    std::string text = problem;
+    EXPECT_EQ(text.rfind(std::string("LPT1: ") + c.outcome, 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - strlen(c.command)), c.command);
     spooled += report;
     std::string spool = file_contents(dir.path + "LPT1.TXT");
     EXPECT_TRUE(spool == spooled) << spool.size() << " bytes spooled of " << spooled.size();
@@ -749,7 +750,7 @@ TEST_F(Sys, APrintCommandThatHangsCanBeStoppedAndItsReportIsKept) {
   EXPECT_EQ(ST_OK, sys_request(SYS_CLOSE_PRINTER));
   char problem[600];
   EXPECT_EQ(PRINTER_PROBLEM_COMMAND_FAILED, take_printer_problem(problem, sizeof problem));
-  EXPECT_EQ(std::string("LPT2 (sleep 60): stopped while it was still running"), problem);
+  EXPECT_EQ(std::string("LPT2: stopped while it was still running: sleep 60"), problem);
   EXPECT_TRUE(page == file_contents(dir.path + "LPT2.TXT"));
 }
 
