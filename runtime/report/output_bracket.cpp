@@ -18,6 +18,7 @@ namespace {
 
 constexpr int START_SITE = 78;
 constexpr int OPEN_AT_END = 3;  // exclusive, positioned at the end
+// The output file's name is the user's, used as typed (sys.h).
 
 void send_station_sequence(int offset) {
   char sequence[STATION_FIELD_WIDTH + 1];
@@ -29,7 +30,7 @@ void send_station_sequence(int offset) {
 
 int open_output_file() {
   int16_t handle = -1;
-  int status = sys_request(SYS_OPEN, output_state.file_name, OPEN_AT_END, &handle);
+  int status = sys_request(SYS_OPEN, output_state.file_name, OPEN_AT_END | SYS_NAME_AS_GIVEN, &handle);
   if (status != ST_OK) return show_message(START_SITE, status, output_state.file_name);
   print_layout.output_handle = handle;
   return ST_OK;
@@ -126,7 +127,7 @@ int close_output() {
     case DEVICE_FILE:
       if (output_file_open()) close_output_file();
       if (output_state.aborted || output_state.write_failed)
-        sys_request(SYS_DELETE, output_state.file_name);
+        sys_request(SYS_DELETE, output_state.file_name, SYS_NAME_AS_GIVEN);
       break;
     case DEVICE_SCREEN:
       draw_header(-1);

@@ -331,7 +331,7 @@ class ScheduleScreen {
     screen_.wait_for_text("File Name");
     screen_.type(dir_.file(name) + "\r");
     EXPECT_TRUE(at_menu()) << screen_.screen_text();
-    return report_file_lines(dir_.file(upper_case(name)));
+    return report_file_lines(dir_.file(name));
   }
 
   // The run of a selection already entered, to printer 1 (LPT1); false
@@ -456,7 +456,7 @@ TEST_F(AgedSchedule, UpdatePassesOverACustomerAnotherStationHoldsLocked) {
     EXPECT_EQ(program.quit(), 0);
   }
   finish_process(station);
-  report = report_file_lines(dir.file("LOCKED.TXT"));
+  report = report_file_lines(dir.file("locked.txt"));
   // Without option 5,8 the customer without items prints no line.
   std::vector<std::string> expected = {"AB0001", "CD0002", "GH0004"};
   EXPECT_EQ(printed_customers(report), expected);

@@ -79,7 +79,7 @@ std::string print_to_file(const ReportSetup& setup, const std::function<void()>&
   finish_output();
   close_output();
   if (screen) *screen = capture.output();
-  return read_whole_file(setup.dir.file("REPORT.TXT"));
+  return read_whole_file(setup.dir.file("report.txt"));
 }
 
 std::string pad(const std::string& text, size_t width) {
@@ -597,7 +597,7 @@ TEST(PrintPause, AbortPrintRestartsTheProgramAndModuleMenuLeavesForProgramZero) 
     // The report left no device (the program's end marks none, FFh) and no
     // partial file behind.
     EXPECT_EQ(output_device(), static_cast<char>(0xFF));
-    EXPECT_NE(access(setup.dir.file("LEFT.TXT").c_str(), F_OK), 0);
+    EXPECT_NE(access(setup.dir.file("left.txt").c_str(), F_OK), 0);
   }
 }
 

@@ -116,7 +116,7 @@ TEST_F(ReportOnScreen, FileReportHoldsItsPagesByteForByte) {
   expected += line("HEADING") + line(std::string(WIDTH, '-'));
   for (int n = 59; n <= 70; ++n) expected += numbered(n);
   for (int n = 0; n < 52; ++n) expected += line("");
-  EXPECT_EQ(read_whole_file(dir.file("PAGES.TXT")), expected);
+  EXPECT_EQ(read_whole_file(dir.file("pages.txt")), expected);
 }
 
 TEST_F(ReportOnScreen, AbortPrintRestartsTheProgramAndLeavesNoPartialFile) {
@@ -128,7 +128,7 @@ TEST_F(ReportOnScreen, AbortPrintRestartsTheProgramAndLeavesNoPartialFile) {
   screen.type("A");
   ASSERT_TRUE(screen.wait_for_text("RUN 2")) << screen.screen_text();
   ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer")) << screen.screen_text();
-  EXPECT_NE(access(dir.file("LONG.TXT").c_str(), F_OK), 0);
+  EXPECT_NE(access(dir.file("long.txt").c_str(), F_OK), 0);
   screen.press(PtyKey::Up);
   EXPECT_TRUE(screen.wait_for_row(3, "ESCAPED")) << screen.screen_text();
   screen.type("\r");
