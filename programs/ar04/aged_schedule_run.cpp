@@ -24,6 +24,8 @@ namespace {
 constexpr int SITE_CUSTOMER_INDEX = 292;
 constexpr int SITE_PASSED_OVER = 293;
 constexpr int MSG_PASSED_OVER = 294;
+constexpr int SITE_NOTHING_SELECTED = 556;
+constexpr int MSG_NO_CUSTOMERS = 556;
 constexpr int COMPANY_NAME_OFFSET = 3;
 constexpr int SECTION_COUNT = 15;
 
@@ -142,6 +144,13 @@ void report_passed_over() {
   show_message(SITE_PASSED_OVER, MSG_PASSED_OVER, count);
 }
 
+// A run that printed no customer says so, instead of coming back to the
+// menu as if it had printed.
+void report_nothing_selected() {
+  if (run.pages.page_number > 0 || run.passed_over != 0) return;
+  show_message(SITE_NOTHING_SELECTED, MSG_NO_CUSTOMERS, "");
+}
+
 }  // namespace
 
 int run_schedule() {
@@ -164,5 +173,6 @@ int run_schedule() {
   }
   end_report();
   report_passed_over();
+  if (status == ST_OK) report_nothing_selected();
   return status;
 }

@@ -287,19 +287,20 @@ class ScheduleScreen {
     std::string age_date = AGE_DATE;
     std::string date_kind;  // typed over the default 2 when not empty
     std::string options = "YNNNNNNN";
+    std::string layout = "1";
   };
 
   void enter(const Selection& s) {
-    start_print();
+    start_print(s.layout);
     screen_.type(std::to_string(s.sort) + "\r");
     enter_after_sort(s);
   }
 
-  // Print and layout 1: the cursor is then in the sort order's field.
-  void start_print() {
+  // Print and the layout: the cursor is then in the sort order's field.
+  void start_print(const std::string& layout = "1") {
     screen_.type("P\r");
     screen_.wait_for_text("Layout number:");
-    screen_.type("1\r");
+    screen_.type(layout + "\r");
   }
 
   // The selection from the field after the sort order on.
@@ -657,6 +658,51 @@ TEST_F(AgedSchedule, APrintCommandThatFailsIsReportedAndItsReportKeptInTheSpool)
     spooled = kept.size();
   }
   EXPECT_NE(read_whole_file(dir.file("AUSER/PRINT/LPT1.LOG")).find("paper jam"), std::string::npos);
+}
+
+// Layout 2 fits 80 columns: each customer's number, name, total due and
+// five buckets on one line, which an 80 x 24 screen shows as one row, the
+// amounts those the aging rules give.
+TEST_F(AgedSchedule, TheEightyColumnLayoutShowsEachCustomerOnOneScreenRow) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  ScheduleScreen::Selection s;
+  s.layout = "2";
+  s.options = "NNNNNNNY";
+  std::vector<std::string> report = program.print(s, "aged80.txt");
+  ASSERT_FALSE(report.empty());
+  std::vector<std::string> customer_lines;
+  for (const std::string& line : report) EXPECT_LE(line.size(), 80u) << line;
+  for (const TestCustomer& c : company) {
+    SCOPED_TRACE(c.number);
+    const std::string* line = find_line(report, std::string(c.number) + " ");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->substr(7, 12), std::string(c.name).substr(0, 12) + std::string(12 - std::min<size_t>(12, strlen(c.name)), ' '));
+    Amounts a = expected_amounts(c);
+    std::vector<std::string> shown, expected;
+    for (int column : {21, 31, 41, 51, 61, 71}) {
+      std::string field = trimmed(line->substr(column - 1, 10));
+      shown.push_back(field.empty() ? "0.00" : field);
+    }
+    expected.push_back(money(a.buckets[5]));
+    for (int k = 0; k < 5; ++k) expected.push_back(money(a.buckets[k]));
+    EXPECT_EQ(shown, expected);
+    customer_lines.push_back(*line);
+  }
+  // The same run on the screen: every customer line is one whole row.
+  PtyScreen& screen = program.screen();
+  program.enter(s);
+  ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
+  screen.type("S\r");
+  ASSERT_TRUE(screen.wait_for_text("Please Enter RTN To Continue:")) << screen.screen_text();
+  for (const std::string& line : customer_lines) {
+    bool whole = false;
+    for (int row = 0; row < 24; ++row) whole |= screen.row_text(row) == line.substr(0, line.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(whole) << line << "\n" << screen.screen_text();
+  }
+  for (int k = 0; k < 10 && !screen.wait_for_row(22, MENU, 300); ++k) screen.type("\r");
+  EXPECT_TRUE(program.at_menu()) << screen.screen_text();
+  EXPECT_EQ(program.quit(), 0);
 }
 
 // A spool directory that cannot be written is named when the printer is
