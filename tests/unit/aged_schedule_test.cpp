@@ -487,7 +487,6 @@ TEST_F(AgedSchedule, ASelectionThatCannotBePrintedIsRefusedWithItsReason) {
       {"customer numbers", {{2, "GH0004"}, {3, "AB0001"}}, AGE_DATE, "the customer numbers end before they start."},
       {"names", {{4, "Miller"}, {5, "Baker"}}, AGE_DATE, "the names end before they start."},
       {"item codes", {{10, "9"}, {11, "3"}}, AGE_DATE, "the item codes end before they start."},
-      {"age date", {}, "", "no age date is given."},
   };
   ScheduleScreen program(dir);
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
@@ -594,7 +593,8 @@ TEST_F(AgedSchedule, ANegativeCombinedTotalIsNotPrinted) {
   EXPECT_EQ(program.quit(), 0);
 }
 
-TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
+// The user is told, instead of coming back to the menu as if it had printed.
+TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothingAndSaysSo) {
   ScheduleScreen program(dir);
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
   ScheduleScreen::Selection s = all_options(1);
@@ -603,6 +603,44 @@ TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
   std::string all;
   for (const std::string& line : report) all += trimmed(line);
   EXPECT_EQ(all, "");
+  EXPECT_TRUE(program.screen().wait_for_row(23, "No customers selected: nothing was printed."))
+      << program.screen().screen_text();
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// The age date is checked in its field: a date that does not exist and an
+// empty one are refused there, and the cursor stays until a date is typed.
+TEST_F(AgedSchedule, AnImpossibleOrMissingAgeDateIsRefusedWhereItIsTyped) {
+  constexpr int AGE_ROW = 16, AGE_COLUMN = 17;
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  PtyScreen& screen = program.screen();
+  program.start_print();
+  for (int field = 1; field <= 11; ++field) screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_cursor(AGE_ROW, AGE_COLUMN)) << screen.screen_text();
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {
+      {"02/30/26", "Not a date: the month is 1 to 12, the day in the month."},
+      {"13/01/26", "Not a date: the month is 1 to 12, the day in the month."},
+      {"", "Invalid entry - please try again."},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.typed);
+    screen.type(r.typed);
+    screen.press(PtyKey::F7);
+    screen.type("\r");
+    EXPECT_TRUE(screen.wait_for_row(23, r.message)) << screen.screen_text();
+    EXPECT_TRUE(screen.wait_for_cursor(AGE_ROW, AGE_COLUMN)) << screen.screen_text();
+  }
+  screen.type(AGE_DATE);
+  screen.press(PtyKey::F7);
+  screen.type("\r");
+  EXPECT_TRUE(screen.wait_for_cursor(AGE_ROW, 41)) << screen.screen_text();  // the date kind
+  screen.type("\r");
+  for (char option : std::string("NNNNNNNY")) screen.type(std::string(1, option) + "\r");
+  EXPECT_EQ(printed_customers(program.print_entered("dated.txt")), sort_orders[0]);
   EXPECT_EQ(program.quit(), 0);
 }
 
@@ -702,6 +740,59 @@ TEST_F(AgedSchedule, TheEightyColumnLayoutShowsEachCustomerOnOneScreenRow) {
   }
   for (int k = 0; k < 10 && !screen.wait_for_row(22, MENU, 300); ++k) screen.type("\r");
   EXPECT_TRUE(program.at_menu()) << screen.screen_text();
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// F6 in a range field lists the customers (by name in the name fields, by
+// number in the number fields); typing narrows the list, and the customer
+// taken with Enter goes into the field: taken in both fields of a range,
+// it selects that one customer.
+TEST_F(AgedSchedule, ALookUpListPutsTheChosenCustomerIntoTheRangeFields) {
+  const struct {
+    const char* name;
+    int first_field;  // 2 the customer numbers, 4 the names
+    const char* typed;
+    const char* chosen;
+    const char* printed;
+  } cases[] = {
+      {"by name", 4, "Mill", "Miller & Sons", "EF0003"},
+      {"by number", 2, "GH", "GH0004", "GH0004"},
+  };
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  PtyScreen& screen = program.screen();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.start_print();
+    screen.type("1\r");
+    for (int field = 2; field < c.first_field; ++field) screen.type("\r");
+    for (int field = c.first_field; field < c.first_field + 2; ++field) {
+      ASSERT_TRUE(screen.wait_for_row(21, "F6=Look-Up")) << screen.screen_text();
+      screen.press(PtyKey::F6);
+      ASSERT_TRUE(screen.wait_for_text("<RTN>=Select")) << screen.screen_text();
+      screen.type(c.typed);
+      ASSERT_TRUE(screen.wait_for_text(std::string("Select:") + c.typed)) << screen.screen_text();
+      screen.type("\r");
+      // The list closes and the field is edited again, holding the choice.
+      int row = c.first_field == 2 ? 11 : 12, column = field == c.first_field ? 17 : 49;
+      auto holds_choice = [&] { return screen.row_text(row).compare(column, strlen(c.chosen), c.chosen) == 0; };
+      for (int k = 0; k < 200 && !holds_choice(); ++k) screen.pump(50);
+      EXPECT_TRUE(holds_choice()) << screen.screen_text();
+      ASSERT_TRUE(screen.wait_for_row(21, "F6=Look-Up")) << screen.screen_text();
+      screen.type("\r");
+    }
+    ScheduleScreen::Selection rest;
+    rest.options = "NNNNNNNY";
+    // The fields up to the item codes, the age date, the date kind and the
+    // options.
+    for (int field = c.first_field + 2; field <= 11; ++field) screen.type("\r");
+    screen.type(rest.age_date);
+    screen.press(PtyKey::F7);
+    screen.type("\r\r");
+    for (char option : rest.options) screen.type(std::string(1, option) + "\r");
+    std::vector<std::string> expected = {c.printed};
+    EXPECT_EQ(printed_customers(program.print_entered(std::string("picked ") + c.name + ".txt")), expected);
+  }
   EXPECT_EQ(program.quit(), 0);
 }
 
