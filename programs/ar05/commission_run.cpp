@@ -17,7 +17,6 @@
 #include "programs/ar05/commission.h"
 #include "programs/common/page_check.h"
 #include "programs/common/report_heading.h"
-#include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
@@ -28,7 +27,6 @@
 #include "runtime/report/output.h"
 #include "runtime/report/print.h"
 #include "runtime/screen/header.h"
-#include "runtime/screen/screen.h"
 
 namespace {
 

@@ -78,7 +78,9 @@ std::vector<std::string> ModuleSession::print_to_file(const std::string& name, c
   if (!screen_.wait_for_text(DEVICE_PROMPT)) return {};
   screen_.type("F\r");
   if (!screen_.wait_for_text("File Name")) return {};
-  screen_.type(dir_.file(name) + "\r");
+  // The programs run in the test's directory: the name alone is short
+  // enough for the file-name field whatever the directory's path.
+  screen_.type(name + "\r");
   if (!notice.empty()) {
     if (!screen_.wait_for_text(notice)) return {};
     screen_.type("\r");

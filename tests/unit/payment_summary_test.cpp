@@ -28,6 +28,7 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
+#include "tests/support/fault_settings.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
@@ -350,11 +351,14 @@ class PaymentSummary : public testing::Test {
     return record;
   }
 
-  void start() {
-    ASSERT_TRUE(screen.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2402.OVR"},
-                             {"AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
-                              "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
-                              "LAUNCH_RECORD=" + dir.file("launched.txt")}));
+  // The program at its menu; with extra settings (faults injected, say).
+  void start(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> settings = {
+        "AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
+        "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
+        "LAUNCH_RECORD=" + dir.file("launched.txt")};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(screen.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2402.OVR"}, settings));
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
 
@@ -649,6 +653,51 @@ TEST_F(PaymentSummary, ClearRemovesTheFlaggedPaymentsOfTheRange) {
   EXPECT_EQ(indexed_transactions(files.by_type), kept);
 }
 
+// The transaction index cannot follow the first payment removed (disk
+// full): the Clear stops at once, says how many payments it removed, and
+// leaves that index marked damaged; archeck finds nothing else, and
+// --rebuild repairs it.
+TEST_F(PaymentSummary, AClearThatFailsStopsAtOnceAndSaysHowMany) {
+  start(fault_settings("write:VNAR0119.DAT:0:enospc:1"));
+  screen.type("C\r" + std::string(FROM) + "\r" + TO + "\r");
+  ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
+  screen.type("Y\r");
+  ASSERT_TRUE(screen.wait_for_text("The run stopped at a failure after changing 1 record(s).")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_text("archeck --rebuild")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(23, "36/4")) << screen.screen_text();
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+  quit();
+  {
+    OpenFiles files;
+    ASSERT_EQ(files.status, 0);
+    int removed = 0;
+    for (int32_t record : transaction_records)
+      if (record_in_use(record, files.transactions) == 0) ++removed;
+    EXPECT_EQ(removed, 1);
+  }
+  auto archeck = [&](std::vector<std::string> arguments) {
+    ProcessSpec spec;
+    spec.program = AR_BIN_DIR "/archeck";
+    spec.arguments = std::move(arguments);
+    spec.arguments.insert(spec.arguments.end(), {"AUSER/", "01"});
+    spec.directory = dir.path;
+    spec.input_device = "/dev/null";
+    return run_process(spec);
+  };
+  ProcessResult found = archeck({});
+  EXPECT_EQ(found.exit_status, 1) << found.out;
+  EXPECT_NE(found.out.find("  VNAR0119.DAT: the index is marked damaged"), std::string::npos) << found.out;
+  std::istringstream lines(found.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) == 0) {
+      EXPECT_EQ(line.rfind("  VNAR0119.DAT: ", 0), 0u) << found.out;
+    }
+  }
+  EXPECT_EQ(archeck({"--rebuild"}).exit_status, 0);
+  EXPECT_EQ(archeck({}).exit_status, 0);
+}
+
 TEST_F(PaymentSummary, EndBeforeStartIsRefused) {
   auto before = data_files(dir.file("DATA"));
   start();
@@ -676,10 +725,14 @@ TEST_F(PaymentSummary, UnwritableWorkDirectoryEndsTheRunWithAMessage) {
   screen.type("REPORT.TXT\r");
   ASSERT_TRUE(screen.wait_for_text(WORK_FILE)) << screen.screen_text();
   screen.type("\r");
+  // The report file, left empty, is removed; the user is told so before the
+  // menu comes back.
+  ASSERT_TRUE(screen.wait_for_text("A failure kept the report from being written")) << screen.screen_text();
+  screen.type("\r");
   ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   quit();
   EXPECT_EQ(data_files(dir.file("DATA")), before);
-  EXPECT_EQ(read_whole_file(dir.file("REPORT.TXT")).find("PAYMENT SUMMARY"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("REPORT.TXT")));
 }
 
 TEST_F(PaymentSummary, AbandonedRunsChangeNoDataFile) {
