@@ -22,6 +22,7 @@ constexpr int OPEN_AT_END = 3;  // exclusive, positioned at the end
 constexpr int REMOVED_SITE = 504;
 constexpr int MSG_PARTIAL_REMOVED = 504;
 constexpr int MSG_EMPTY_REMOVED = 505;
+constexpr int ABANDONED_SITE = 555;
 constexpr int MSG_ABANDONED_REMOVED = 555;
 
 void send_station_sequence(int offset) {
@@ -74,7 +75,7 @@ int remove_unfinished_file() {
   if (notice == 0) return 0;
   sys_request(SYS_DELETE, output_state.file_name, SYS_NAME_AS_GIVEN);
   message_shown = 0;
-  show_message(REMOVED_SITE, notice, output_state.file_name);
+  show_message(notice == MSG_ABANDONED_REMOVED ? ABANDONED_SITE : REMOVED_SITE, notice, output_state.file_name);
   if (message_shown && !message_waited()) acknowledge_message();
   message_shown = 0;
   return 1;

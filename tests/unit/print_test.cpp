@@ -589,11 +589,13 @@ TEST(PrintPause, AbortPrintRestartsTheProgramAndModuleMenuLeavesForProgramZero) 
       StdioCapture capture("F\r" + setup.dir.file("left.txt") + "\r");
       ASSERT_EQ(select_output_device(), 0);
     }
-    StdioCapture capture("S", {{PAUSE_PROMPT, c.key}});
+    // The notice that the partial file is removed waits for a key.
+    StdioCapture capture("S", {{PAUSE_PROMPT, c.key}, {"Please Enter RTN To Continue:", "\r"}});
     report_body = numbered_report;
     request_buffer[0] = 0;
     EXPECT_EQ(run_program("VNAR2402.OVR"), 0);
     EXPECT_EQ(std::string(request_buffer), c.request);
+    EXPECT_NE(capture.output().find(":555/555"), std::string::npos) << capture.output();
     // The report left no device (the program's end marks none, FFh) and no
     // partial file behind.
     EXPECT_EQ(output_device(), static_cast<char>(0xFF));
