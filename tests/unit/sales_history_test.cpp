@@ -25,6 +25,7 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
+#include "tests/support/archeck_report.h"
 #include "tests/support/fault_settings.h"
 #include "tests/support/module_session.h"
 #include "runtime/core/status.h"
@@ -503,13 +504,8 @@ TEST_F(SalesHistory, AClearThatFailsStopsAtOnceAndSaysHowMany) {
   EXPECT_EQ(references_left().size(), std::size(rows) - 1);
   std::string report;
   EXPECT_EQ(check_files(&report), 1) << report;
-  EXPECT_NE(report.find("  VNAR0123.DAT: the index is marked damaged"), std::string::npos) << report;
-  std::istringstream lines(report);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  ", 0) == 0) {
-      EXPECT_EQ(line.rfind("  VNAR0123.DAT: ", 0), 0u) << report;
-    }
-  }
+  EXPECT_TRUE(marked_damaged(report, "VNAR0123.DAT")) << report;
+  EXPECT_EQ(problems_outside(report, "VNAR0123.DAT"), std::vector<std::string>{}) << report;
 }
 
 TEST_F(SalesHistory, ClearIsRefusedWhileAnotherStationHasTheHistoryOpen) {
