@@ -140,7 +140,7 @@ void write_document_file() {
   char name[NAME_SIZE];
   document_file_name(name);
   int16_t handle = -1;
-  int status = sys_request(SYS_CREATE, name, 1, &handle);
+  int status = sys_request(SYS_CREATE, name, 1 | SYS_NAME_AS_GIVEN, &handle);
   if (status != ST_OK) {
     documents.failed = 1;
     output_state.incomplete = 1;
@@ -176,13 +176,13 @@ int select_pdf_name(char* name) {
   char probe[OUTPUT_NAME_SIZE];
   format_text(probe, "%s", name);
   int16_t handle = -1;
-  int status = sys_request(SYS_CREATE, probe, 0, &handle);
+  int status = sys_request(SYS_CREATE, probe, SYS_NAME_AS_GIVEN, &handle);
   if (status == ST_EXISTS) status = ST_OK;
   if (status != ST_OK) return show_message(INVALID_ANSWER_SITE, status, name);
   if (handle >= 0) {
     sys_request(SYS_CLOSE, static_cast<int>(handle));
     format_text(probe, "%s", name);
-    sys_request(SYS_DELETE, probe);
+    sys_request(SYS_DELETE, probe, SYS_NAME_AS_GIVEN);
   }
   output_state.pdf = PDF_PER_DOCUMENT;
   return 0;
@@ -216,7 +216,7 @@ void finish_pdf_output() {
 
 void close_pdf_output() {
   if (output_state.aborted || output_state.incomplete)
-    for (std::string& name : documents.written) sys_request(SYS_DELETE, name.data());
+    for (std::string& name : documents.written) sys_request(SYS_DELETE, name.data(), SYS_NAME_AS_GIVEN);
   forget_pdf_output();
 }
 

@@ -245,6 +245,8 @@ TEST_F(StatementFiles, AnAbandonedRunLeavesNoPdf) {
     screen.type(std::string(name) + "\rS");
     ASSERT_TRUE(screen.wait_for_text("Abort Print")) << screen.screen_text();
     screen.type("A");
+    EXPECT_TRUE(screen.wait_for_text("The report was abandoned")) << screen.screen_text();
+    screen.type("\r");
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
   EXPECT_FALSE(fs::exists(dir.file("ONE.PDF")));
