@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "programs/common/ar_code_texts.h"
+#include "programs/common/customer_ranges.h"
 #include "programs/common/page_check.h"
 
 constexpr int BUCKET_COUNT = 5;
@@ -35,10 +36,7 @@ enum Option : int {
 // Screen section 4: the selection; texts have room for their widths.
 struct ScheduleSelection {
   double sort_choice;  // 1 to 4: customer index 01 + choice
-  char number_from[7], number_to[7];
-  char name_from[31], name_to[31];
-  char phone_from[17], phone_to[17];    // customer field 25
-  char postal_from[9], postal_to[9];    // customer field 26
+  CustomerRanges ranges;
   double code_from, code_to;            // item field 77
   double age_date;                      // day number
   double date_kind;                     // 1 invoice, 2 due, 3 discount date
@@ -69,6 +67,8 @@ struct ScheduleRun {
   ReportPages pages;                  // page number, section heights
   int customer_printed;               // section 5 printed for this customer
   int32_t passed_over;                // customers another station held locked
+  int32_t updated;                    // aged balances stored by this run
+  int update_failed;                  // a balance could not be stored: the run stopped
 };
 
 // The program's open files.
@@ -85,11 +85,14 @@ extern ScheduleFiles files;
 int option_on(Option option);
 
 // The report: 0 when it ran, 45 when the user escaped from the device
-// question, -1 when aging failed (the output is closed and a file removed).
+// question, -1 when aging failed or an aged balance could not be stored
+// (the output is closed and a file removed; for a balance the user is told
+// how many were stored before).
 int run_schedule();
 
 // One customer found in the index: its line, items, deposits, budget and
-// update. 0, or -1 when aging failed.
+// update. 0, or -1 when aging failed or its aged balance could not be
+// stored (run.update_failed).
 int schedule_customer(int32_t customer);
 
 // Section 5, the customer line, unless it is printed for this customer.

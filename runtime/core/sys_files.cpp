@@ -33,10 +33,13 @@ void store_handle(int16_t* out, int handle) {
 int failure(int code) { return translate_last_error(code); }
 
 // The status of a transfer of length bytes that moved `transferred` bytes
-// (-1: it failed).
+// (-1: it failed). A read that ends early met the end of the file; a write
+// that ends early found no room for the rest, which is a write failure
+// (disk full), never "no more records".
 int transfer_status(int transferred, int length, int code) {
   if (transferred < 0) return failure(code);
-  return transferred == 0 || transferred != length ? ST_SHORT : ST_OK;
+  if (transferred == length && length != 0) return ST_OK;
+  return code == CODE_WRITE && transferred < length ? ST_DISK_FULL : ST_SHORT;
 }
 
 // Moves to the record when its number is not negative.

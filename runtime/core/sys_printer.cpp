@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/printers.h"
+#include "platform/process.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/core/sys_internal.h"
@@ -91,10 +92,16 @@ int sys_print(ArgList& args) {
     printer_write(printer_handle, data, count);
     return ST_OK;
   }
-  if (open_printer_number(0) != ST_OK) return ST_PRINTER_OPEN_FAILED;
-  printer_write(printer_handle, data, count);
-  close_printer();
-  return ST_OK;
+  // Opened, written and closed whole: an ending signal meanwhile waits, so
+  // that the orderly exit finds the printer closed.
+  process_hold_ending_signals();
+  int status = open_printer_number(0);
+  if (status == ST_OK) {
+    printer_write(printer_handle, data, count);
+    close_printer();
+  }
+  process_release_ending_signals();
+  return status == ST_OK ? ST_OK : ST_PRINTER_OPEN_FAILED;
 }
 
 int sys_printer_number() { return printer_number; }

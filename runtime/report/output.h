@@ -30,8 +30,10 @@ struct OutputState {
   int16_t print_mode;      // with 'C': 0 compressed, 1..9 numbered modes
   int16_t printer_number;  // 0..printer count, or DEFAULT_PRINTER
   char file_name[OUTPUT_NAME_SIZE];
-  uint8_t write_failed;  // a line could not be written to the file
-  uint8_t aborted;       // the print pause abandoned the report
+  uint8_t incomplete;  // a failure left lines out (a write, or the program's)
+  uint8_t aborted;     // the print pause abandoned the report
+  uint8_t written;     // some lines have reached the output file
+  uint8_t started;     // start_output ran: lines may have gone out
 };
 
 extern OutputState output_state;
@@ -53,9 +55,22 @@ int finish_output();
 // Releases the device: the last page ended on a printer or the auxiliary
 // port, the print mode's end sequence, the printer closed, the screen
 // header redrawn; the state back to none. A file report that was abandoned
-// or lost lines is removed, so that no incomplete report is left looking
-// finished. 0.
+// is removed; one that lost lines (incomplete), or that a failure kept from
+// holding any, is removed and the user told so, so that no incomplete
+// report is left looking finished.
+// A failure shown on the message line while the report ran is kept there
+// until the user acknowledges it, as the program redraws its screen next.
+// 0.
 int close_output();
+
+// The program stops its report at a failure (already shown): close_output
+// removes a file report and says so.
+void mark_report_incomplete();
+
+// At the orderly exit (a signal, the exit prompt's Quit): a report that is
+// being written is not left as if complete. Its output file is removed; a
+// printer gets a line saying that the report was interrupted.
+void interrupt_report();
 
 // Waits a short, fixed time (between retries of a busy printer).
 void output_delay();

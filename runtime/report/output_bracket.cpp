@@ -18,6 +18,9 @@ namespace {
 
 constexpr int START_SITE = 78;
 constexpr int OPEN_AT_END = 3;  // exclusive, positioned at the end
+constexpr int REMOVED_SITE = 504;
+constexpr int MSG_PARTIAL_REMOVED = 504;
+constexpr int MSG_EMPTY_REMOVED = 505;
 
 void send_station_sequence(int offset) {
   char sequence[STATION_FIELD_WIDTH + 1];
@@ -54,6 +57,27 @@ void end_scrolling_screen() {
   discard_typed_keys();
 }
 
+// A file report that is not whole is removed: silently when the user
+// abandoned it, else with a notice naming it (shown over the failure on the
+// message line, which stays there), which waits for a key: when a failure
+// left lines out, or kept the report from writing any (a report that
+// simply found nothing to print keeps its empty file). Once that key has
+// been typed the notice has been seen, and so has the failure below it:
+// the program may show what it has to say next. 1 when a notice was shown.
+int remove_unfinished_file() {
+  int notice = output_state.incomplete                    ? MSG_PARTIAL_REMOVED
+               : !output_state.written && message_shown ? MSG_EMPTY_REMOVED
+                                                         : 0;
+  if (!output_state.aborted && notice == 0) return 0;
+  sys_request(SYS_DELETE, output_state.file_name);
+  if (output_state.aborted) return 0;
+  message_shown = 0;
+  show_message(REMOVED_SITE, notice, output_state.file_name);
+  if (message_shown && !message_waited()) acknowledge_message();
+  message_shown = 0;
+  return 1;
+}
+
 }  // namespace
 
 void print_to_aux(const char* text) {
@@ -68,6 +92,7 @@ void aux_port_off() { send_station_sequence(STATION_AUX_OFF); }
 int start_output() {
   print_state.pause_on = 1;
   print_state.bang_count = 0;
+  output_state.started = 1;
   switch (output_device()) {
     case DEVICE_AUX:
       aux_port_on();
@@ -104,6 +129,7 @@ int finish_output() {
 }
 
 int close_output() {
+  int noticed = 0;
   switch (output_device()) {
     case DEVICE_AUX:
       if (print_state.page_line_count != 0) {
@@ -120,14 +146,33 @@ int close_output() {
       break;
     case DEVICE_FILE:
       if (output_file_open()) close_output_file();
-      if (output_state.aborted || output_state.write_failed)
-        sys_request(SYS_DELETE, output_state.file_name);
+      noticed = remove_unfinished_file();
       break;
     case DEVICE_SCREEN:
       draw_header(-1);
       break;
   }
+  if (!noticed && message_shown && !message_waited()) acknowledge_message();
   reset_output_state();
   print_state.page_line_count = 0;
   return 0;
+}
+
+void mark_report_incomplete() { output_state.incomplete = 1; }
+
+void interrupt_report() {
+  switch (output_device()) {
+    case DEVICE_FILE:
+      if (output_file_open()) sys_request(SYS_CLOSE, static_cast<int>(print_layout.output_handle));
+      if (output_state.file_name[0]) sys_request(SYS_DELETE, output_state.file_name);
+      break;
+    case DEVICE_PRINTER:
+    case DEVICE_PRINT_MODE:
+      if (output_state.started) {
+        static const char line[] = "\r\n*** The report was interrupted here. ***\r\n";
+        sys_request(SYS_PRINT, static_cast<const void*>(line), static_cast<int>(sizeof line - 1));
+      }
+      break;
+  }
+  reset_output_state();
 }

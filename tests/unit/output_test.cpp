@@ -220,7 +220,7 @@ TEST(OutputBrackets, FileOutputIsWrittenAtTheEndOfTheSelectedFile) {
 TEST(OutputBrackets, LinesThatCannotBeWrittenAreReportedAndTheFileIsNotKept) {
   ReportSetup setup;
   ASSERT_EQ(select_with("F\r" + setup.dir.file("lost.txt") + "\r"), 0);
-  StdioCapture capture("");
+  StdioCapture capture("\r");
   ASSERT_EQ(start_output(), 0);
   char line[PRINT_LINE_SIZE] = "FIRST";
   print_state.line_width = 5;
@@ -233,16 +233,18 @@ TEST(OutputBrackets, LinesThatCannotBeWrittenAreReportedAndTheFileIsNotKept) {
   // Lines reach the file in blocks: the failure shows when the file is closed.
   finish_output();
   EXPECT_TRUE(message_in(capture.output(), 66, 12)) << capture.output();
+  // The file is removed, and the user told so.
   close_output();
+  EXPECT_NE(capture.output().find(":504/504"), std::string::npos) << capture.output();
   EXPECT_NE(access(setup.dir.file("LOST.TXT").c_str(), F_OK), 0);
 }
 
 // A line sent before the file is open fails at once and never reaches the
-// file opened afterwards.
+// file opened afterwards; the report lost a line, so the file is not kept.
 TEST(OutputBrackets, ALineBeforeTheFileIsOpenIsReportedAndNotKept) {
   ReportSetup setup;
   ASSERT_EQ(select_with("F\r" + setup.dir.file("late.txt") + "\r"), 0);
-  StdioCapture capture("");
+  StdioCapture capture("\r");
   char line[PRINT_LINE_SIZE] = "EARLY";
   print_state.line_width = 5;
   output_line(line);
@@ -253,6 +255,8 @@ TEST(OutputBrackets, ALineBeforeTheFileIsOpenIsReportedAndNotKept) {
   finish_output();
   EXPECT_EQ(read_whole_file(setup.dir.file("LATE.TXT")), "LATER\r\n\f\r\n");
   close_output();
+  EXPECT_NE(capture.output().find(":504/504"), std::string::npos) << capture.output();
+  EXPECT_NE(access(setup.dir.file("LATE.TXT").c_str(), F_OK), 0);
 }
 
 TEST(OutputBrackets, FileThatCannotBeOpenedAtTheStartIsReported) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
+#include "tests/support/fault_settings.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
@@ -349,11 +351,14 @@ class PaymentSummary : public testing::Test {
     return record;
   }
 
-  void start() {
-    ASSERT_TRUE(screen.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2402.OVR"},
-                             {"AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
-                              "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
-                              "LAUNCH_RECORD=" + dir.file("launched.txt")}));
+  // The program at its menu; with extra settings (faults injected, say).
+  void start(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> settings = {
+        "AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
+        "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
+        "LAUNCH_RECORD=" + dir.file("launched.txt")};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(screen.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2402.OVR"}, settings));
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
 
@@ -544,6 +549,66 @@ TEST_F(PaymentSummary, LongListsBreakIntoPagesWithTheirHeadings) {
   expect_amount(lines, list_total, list_total + 1, "Total", total);
 }
 
+TEST_F(PaymentSummary, ManyCustomersMergeInNumberOrderWhateverThePaymentOrder) {
+  // Customers added in an order unlike their numbers, each with payments on
+  // several dates, so that the pass (by date, then customer record) meets
+  // them in no order of their numbers, and the list outgrows a work-index
+  // node many times over.
+  constexpr int CUSTOMERS = 600, PAYMENTS = 1500;
+  struct Payment {
+    int32_t date, customer, record;
+    std::string reference;
+    int cents;
+  };
+  std::vector<std::string> numbers(CUSTOMERS);
+  std::vector<int32_t> records(CUSTOMERS);
+  std::vector<Payment> payments;
+  {
+    OpenFiles files;
+    ASSERT_EQ(files.status, 0);
+    for (int k = 0; k < CUSTOMERS; ++k) {
+      char number[8];
+      std::snprintf(number, sizeof number, "M%05d", (k * 379) % CUSTOMERS);
+      numbers[k] = number;
+      records[k] = add_customer(files, {number, "Merged Customer"});
+    }
+    for (int i = 0; i < PAYMENTS; ++i) {
+      int k = (i * 7) % CUSTOMERS;
+      char date[9], reference[9];
+      std::snprintf(date, sizeof date, "03.%02d.05", 1 + (i * 13) % 28);
+      std::snprintf(reference, sizeof reference, "P%06d", i);
+      int cents = 100 + i;
+      int32_t record = add_transaction(files, {ROA, CASH, date, 0, cents / 100.0, 0, "N", reference}, records[k]);
+      payments.push_back({date_to_days(date), records[k], record, reference, cents});
+    }
+  }
+  // What the list must say, worked out from the payments written: per
+  // customer number the sum and the first payment the pass meets.
+  std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) {
+    return std::tie(a.date, a.customer, a.record) < std::tie(b.date, b.customer, b.record);
+  });
+  std::map<int32_t, std::string> number_of;
+  for (int k = 0; k < CUSTOMERS; ++k) number_of[records[k]] = numbers[k];
+  std::map<std::string, std::pair<int64_t, std::string>> expected;
+  for (const Payment& p : payments) {
+    auto [entry, fresh] = expected.try_emplace(number_of[p.customer], 0, p.reference);
+    entry->second.first += p.cents;
+  }
+
+  start();
+  print_to_file({"N", "Y", "Y"}, "MERGED.TXT");
+  quit();
+  std::vector<std::string> lines = report_lines(dir.file("MERGED.TXT"));
+  size_t list_heading = first_line_starting(lines, "Cust.  Name");
+  std::vector<std::tuple<std::string, int64_t, std::string>> printed, wanted;
+  for (size_t n = list_heading; n < lines.size(); ++n)
+    if (lines[n].rfind("M0", 0) == 0)
+      printed.emplace_back(lines[n].substr(0, 6), std::llround(printed_amount(last_token(lines[n])) * 100),
+                           columns(lines[n], 45, 52));
+  for (const auto& [number, sum] : expected) wanted.emplace_back(number, sum.first, sum.second);
+  EXPECT_EQ(printed, wanted);
+}
+
 TEST_F(PaymentSummary, NeitherListAsksForNoOutputDevice) {
   start();
   enter_print({"N", "N", "Y"}, FROM, TO);
@@ -588,6 +653,51 @@ TEST_F(PaymentSummary, ClearRemovesTheFlaggedPaymentsOfTheRange) {
   EXPECT_EQ(indexed_transactions(files.by_type), kept);
 }
 
+// The transaction index cannot follow the first payment removed (disk
+// full): the Clear stops at once, says how many payments it removed, and
+// leaves that index marked damaged; archeck finds nothing else, and
+// --rebuild repairs it.
+TEST_F(PaymentSummary, AClearThatFailsStopsAtOnceAndSaysHowMany) {
+  start(fault_settings("write:VNAR0119.DAT:0:enospc:1"));
+  screen.type("C\r" + std::string(FROM) + "\r" + TO + "\r");
+  ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
+  screen.type("Y\r");
+  ASSERT_TRUE(screen.wait_for_text("The run stopped at a failure after changing 1 record(s).")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_text("archeck --rebuild")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(23, "36/4")) << screen.screen_text();
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+  quit();
+  {
+    OpenFiles files;
+    ASSERT_EQ(files.status, 0);
+    int removed = 0;
+    for (int32_t record : transaction_records)
+      if (record_in_use(record, files.transactions) == 0) ++removed;
+    EXPECT_EQ(removed, 1);
+  }
+  auto archeck = [&](std::vector<std::string> arguments) {
+    ProcessSpec spec;
+    spec.program = AR_BIN_DIR "/archeck";
+    spec.arguments = std::move(arguments);
+    spec.arguments.insert(spec.arguments.end(), {"AUSER/", "01"});
+    spec.directory = dir.path;
+    spec.input_device = "/dev/null";
+    return run_process(spec);
+  };
+  ProcessResult found = archeck({});
+  EXPECT_EQ(found.exit_status, 1) << found.out;
+  EXPECT_NE(found.out.find("  VNAR0119.DAT: the index is marked damaged"), std::string::npos) << found.out;
+  std::istringstream lines(found.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) == 0) {
+      EXPECT_EQ(line.rfind("  VNAR0119.DAT: ", 0), 0u) << found.out;
+    }
+  }
+  EXPECT_EQ(archeck({"--rebuild"}).exit_status, 0);
+  EXPECT_EQ(archeck({}).exit_status, 0);
+}
+
 TEST_F(PaymentSummary, EndBeforeStartIsRefused) {
   auto before = data_files(dir.file("DATA"));
   start();
@@ -615,10 +725,14 @@ TEST_F(PaymentSummary, UnwritableWorkDirectoryEndsTheRunWithAMessage) {
   screen.type("REPORT.TXT\r");
   ASSERT_TRUE(screen.wait_for_text(WORK_FILE)) << screen.screen_text();
   screen.type("\r");
+  // The report file, left empty, is removed; the user is told so before the
+  // menu comes back.
+  ASSERT_TRUE(screen.wait_for_text("A failure kept the report from being written")) << screen.screen_text();
+  screen.type("\r");
   ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   quit();
   EXPECT_EQ(data_files(dir.file("DATA")), before);
-  EXPECT_EQ(read_whole_file(dir.file("REPORT.TXT")).find("PAYMENT SUMMARY"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("REPORT.TXT")));
 }
 
 TEST_F(PaymentSummary, AbandonedRunsChangeNoDataFile) {
