@@ -26,6 +26,8 @@ constexpr int SITE_CUSTOMER_INDEX = 292;
 constexpr int SITE_PASSED_OVER = 293;
 constexpr int MSG_PASSED_OVER = 294;
 constexpr int SITE_UPDATE_STOPPED = 503;
+constexpr int SITE_NOTHING_SELECTED = 556;
+constexpr int MSG_NO_CUSTOMERS = 556;
 constexpr int COMPANY_NAME_OFFSET = 3;
 constexpr int SECTION_COUNT = 15;
 
@@ -146,6 +148,13 @@ void report_passed_over() {
   show_message(SITE_PASSED_OVER, MSG_PASSED_OVER, count);
 }
 
+// A run that printed no customer says so, instead of coming back to the
+// menu as if it had printed.
+void report_nothing_selected() {
+  if (run.pages.page_number > 0 || run.passed_over != 0) return;
+  show_message(SITE_NOTHING_SELECTED, MSG_NO_CUSTOMERS, "");
+}
+
 }  // namespace
 
 int run_schedule() {
@@ -169,5 +178,6 @@ int run_schedule() {
   end_report();
   if (run.update_failed) report_stopped_change(SITE_UPDATE_STOPPED, run.updated);
   report_passed_over();
+  if (status == ST_OK) report_nothing_selected();
   return status;
 }

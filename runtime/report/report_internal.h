@@ -59,5 +59,16 @@ int section_repeat_positions(int section, ScreenItem* repeat);
 void write_output_file(const char* text, int length);
 void close_output_file();
 
+// The printer of a report (output_printer.cpp). A problem the printer layer
+// noted is shown (site, with the words naming the printer) in place of the
+// status; with none, a status other than 0 is shown as it is; the message
+// number or 0. The station's default printer is opened for the report
+// unless a printer is open; 0, or the message shown. The printer is closed
+// once its print command has finished, with a notice while it is waited
+// for (Q stops the command), and what went wrong is shown.
+int report_printer_problem(int site, int status);
+int open_report_printer(int site);
+void close_report_printer();
+
 // Drops the keys typed so far.
 void discard_typed_keys();

@@ -11,3 +11,15 @@ std::vector<std::string> fault_settings(const std::string& fault) {
   return {"LD_PRELOAD=" AR_FAULT_LIBRARY, "AR_FAULT=" + fault,
           "ASAN_OPTIONS=" + options + "verify_asan_link_order=0"};
 }
+
+void inject_faults_in_children(const std::string& fault) {
+  for (const std::string& setting : fault_settings(fault)) {
+    size_t equals = setting.find('=');
+    setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
+  }
+}
+
+void stop_injecting_faults() {
+  unsetenv("LD_PRELOAD");
+  unsetenv("AR_FAULT");
+}

@@ -7,3 +7,9 @@
 #include <vector>
 
 std::vector<std::string> fault_settings(const std::string& fault);
+
+// The same settings put into this process's environment, for every program
+// it starts from now on (a session that starts programs itself); and taken
+// out again (ASAN_OPTIONS keeps its addition, which is harmless).
+void inject_faults_in_children(const std::string& fault);
+void stop_injecting_faults();

@@ -28,6 +28,7 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
+#include "tests/support/archeck_report.h"
 #include "tests/support/fault_settings.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_screen.h"
@@ -687,13 +688,8 @@ TEST_F(PaymentSummary, AClearThatFailsStopsAtOnceAndSaysHowMany) {
   };
   ProcessResult found = archeck({});
   EXPECT_EQ(found.exit_status, 1) << found.out;
-  EXPECT_NE(found.out.find("  VNAR0119.DAT: the index is marked damaged"), std::string::npos) << found.out;
-  std::istringstream lines(found.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("  ", 0) == 0) {
-      EXPECT_EQ(line.rfind("  VNAR0119.DAT: ", 0), 0u) << found.out;
-    }
-  }
+  EXPECT_TRUE(marked_damaged(found.out, "VNAR0119.DAT")) << found.out;
+  EXPECT_EQ(problems_outside(found.out, "VNAR0119.DAT"), std::vector<std::string>{}) << found.out;
   EXPECT_EQ(archeck({"--rebuild"}).exit_status, 0);
   EXPECT_EQ(archeck({}).exit_status, 0);
 }

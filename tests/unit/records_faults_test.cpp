@@ -7,7 +7,6 @@
 #include <stdlib.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "runtime/core/messages.h"
@@ -15,6 +14,7 @@
 #include "runtime/data/btree.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
+#include "tests/support/archeck_report.h"
 #include "tests/support/index_files.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/process.h"
@@ -79,14 +79,9 @@ class RecordFaults : public ::testing::Test {
       return;
     }
     EXPECT_EQ(found.exit_status, 1) << found.out;
-    std::string name = "  VNAR010" + std::to_string(damaged) + ".DAT: ";
-    EXPECT_NE(found.out.find(name + "the index is marked damaged"), std::string::npos) << found.out;
-    std::istringstream lines(found.out);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.rfind("  ", 0) == 0) {
-        EXPECT_EQ(line.rfind(name, 0), 0u) << found.out;
-      }
-    }
+    std::string name = "VNAR010" + std::to_string(damaged) + ".DAT";
+    EXPECT_TRUE(marked_damaged(found.out, name)) << found.out;
+    EXPECT_EQ(problems_outside(found.out, name), std::vector<std::string>{}) << found.out;
     EXPECT_EQ(archeck(true).exit_status, 0);
     EXPECT_EQ(archeck().exit_status, 0);
   }

@@ -44,6 +44,7 @@ class ReportOnScreen : public testing::Test {
     std::vector<std::string> messages(600, message_record("Message %s"));
     messages[4 - 1] = message_record("Disk full");
     messages[504 - 1] = message_record("Report not complete, removed: %s", 'W');
+    messages[555 - 1] = message_record("Abandoned, removed: %s", 'W');
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     std::vector<std::string> config(8, ansi_station_record("UNDEFINED", ""));
     config[STATION + 1] = station();
@@ -138,19 +139,23 @@ TEST_F(ReportOnScreen, FileReportHoldsItsPagesByteForByte) {
   expected += line("HEADING") + line(std::string(WIDTH, '-'));
   for (int n = 59; n <= 70; ++n) expected += numbered(n);
   for (int n = 0; n < 52; ++n) expected += line("");
-  EXPECT_EQ(read_whole_file(dir.file("PAGES.TXT")), expected);
+  EXPECT_EQ(read_whole_file(dir.file("pages.txt")), expected);
 }
 
-TEST_F(ReportOnScreen, AbortPrintRestartsTheProgramAndLeavesNoPartialFile) {
+TEST_F(ReportOnScreen, AbortPrintSaysThePartialFileIsRemovedAndRestartsTheProgram) {
   start(500);
   // "S" is waiting when the first line has been printed.
   screen.type("F\r" + dir.file("long.txt") + "\rS");
   ASSERT_TRUE(screen.wait_for_text("Select- Continue,Abort Print,Module Menu:"))
       << screen.screen_text();
   screen.type("A");
+  // The user is told that the file is gone before the program starts again.
+  ASSERT_TRUE(screen.wait_for_text("Abandoned, removed: " + dir.file("long.txt"))) << screen.screen_text();
+  EXPECT_NE(access(dir.file("long.txt").c_str(), F_OK), 0);
+  screen.type("\r");
   ASSERT_TRUE(screen.wait_for_text("RUN 2")) << screen.screen_text();
   ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer")) << screen.screen_text();
-  EXPECT_NE(access(dir.file("LONG.TXT").c_str(), F_OK), 0);
+  EXPECT_NE(access(dir.file("long.txt").c_str(), F_OK), 0);
   screen.press(PtyKey::Up);
   EXPECT_TRUE(screen.wait_for_row(3, "ESCAPED")) << screen.screen_text();
   screen.type("\r");
@@ -162,10 +167,10 @@ TEST_F(ReportOnScreen, AbortPrintRestartsTheProgramAndLeavesNoPartialFile) {
 TEST_F(ReportOnScreen, ASignalWhileAReportIsWrittenLeavesNoFile) {
   start(5000000);
   screen.type("F\r" + dir.file("long.txt") + "\r");
-  ASSERT_TRUE(grows_past(dir.file("LONG.TXT"), 0)) << screen.screen_text();
+  ASSERT_TRUE(grows_past(dir.file("long.txt"), 0)) << screen.screen_text();
   screen.send_signal(SIGTERM);
   EXPECT_EQ(screen.wait_exit(), 255);
-  EXPECT_FALSE(std::filesystem::exists(dir.file("LONG.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("long.txt")));
   EXPECT_TRUE(screen.terminal_cooked());
 }
 
@@ -190,12 +195,12 @@ TEST_F(ReportOnScreen, ASignalWhileAReportIsPrintedIsSaidInTheSpool) {
 // line, the file is removed, and the user is told so; both wait for a key
 // before the program goes on.
 TEST_F(ReportOnScreen, AFileTheDiskCannotTakeIsReportedAndRemoved) {
-  start(5000, fault_settings("write:FULL.TXT:1:enospc"));
+  start(5000, fault_settings("write:full.txt:1:enospc"));
   screen.type("F\r" + dir.file("full.txt") + "\r");
-  ASSERT_TRUE(screen.wait_for_text("Report not complete, removed: " + dir.file("FULL.TXT")))
+  ASSERT_TRUE(screen.wait_for_text("Report not complete, removed: " + dir.file("full.txt")))
       << screen.screen_text();
   EXPECT_TRUE(screen.wait_for_row(23, "66/4E-Disk full")) << screen.screen_text();
-  EXPECT_FALSE(std::filesystem::exists(dir.file("FULL.TXT")));
+  EXPECT_FALSE(std::filesystem::exists(dir.file("full.txt")));
   EXPECT_EQ(screen.screen_text().find("DONE"), std::string::npos);
   screen.type("\r");
   finish();

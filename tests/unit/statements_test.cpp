@@ -299,7 +299,7 @@ class StatementScreen {
       screen_.type("\r");
     }
     EXPECT_TRUE(at_menu()) << screen_.screen_text();
-    return read_statements(report_file_lines(dir_.file(upper_case(name))));
+    return read_statements(report_file_lines(dir_.file(name)));
   }
 
   // Quit leaves for program 00 of the application through the chain
@@ -606,7 +606,7 @@ TEST_F(Statements, ServiceChargeTermsOutsideTheirRangeAreEnteredAgainAndKeptAfte
     EXPECT_EQ(after[name].substr(std::min(from, after[name].size())), bytes.substr(std::min(from, bytes.size()))) << name;
   }
   // The charge of 2 % on CC0003's 50.00 is 1.00.
-  std::vector<PrintedStatement> printed = read_statements(report_file_lines(dir.file("TERMS.TXT")));
+  std::vector<PrintedStatement> printed = read_statements(report_file_lines(dir.file("terms.txt")));
   const PrintedStatement* smith = find_statement(printed, "CC0003");
   ASSERT_NE(smith, nullptr);
   EXPECT_EQ(smith->service_charge, "1.00");
