@@ -21,10 +21,6 @@
 #include "tests/support/sample_installation.h"
 #include "tests/support/temp_dir.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 class RecordFaults : public ::testing::Test {
