@@ -34,7 +34,10 @@ struct OutputState {
   uint8_t aborted;     // the print pause abandoned the report
   uint8_t written;     // some lines have reached the output file
   uint8_t started;     // start_output ran: lines may have gone out
+  uint8_t pdf;         // the file is a PDF: PDF_ONE_DOCUMENT or PDF_PER_DOCUMENT
 };
+
+enum : uint8_t { PDF_ONE_DOCUMENT = 1, PDF_PER_DOCUMENT = 2 };
 
 extern OutputState output_state;
 
@@ -71,6 +74,13 @@ void mark_report_incomplete();
 // being written is not left as if complete. Its output file is removed; a
 // printer gets a line saying that the report was interrupted.
 void interrupt_report();
+
+// The start of a document of its own (a statement, from its first page to
+// its last), named by key (its customer's or salesperson's number): when
+// the report goes to PDF files named with "%s", the document before it is
+// written to its file, and this one goes to the file whose name holds key
+// for "%s". Nothing otherwise.
+void start_report_document(const char* key);
 
 // Waits a short, fixed time (between retries of a busy printer).
 void output_delay();

@@ -109,7 +109,11 @@ int start_output() {
       break;
     }
     case DEVICE_FILE:
-      if (!output_file_open()) return open_output_file();
+      if (!output_file_open() && output_state.pdf != PDF_PER_DOCUMENT) {
+        int status = open_output_file();
+        if (status != ST_OK) return status;
+      }
+      if (output_state.pdf) return start_pdf_output();
       break;
     case DEVICE_SCREEN:
       start_scrolling_screen();
@@ -124,9 +128,10 @@ int finish_output() {
       aux_port_off();
       break;
     case DEVICE_FILE:
-      if (output_file_open()) {
+      if (output_file_open() || output_state.pdf == PDF_PER_DOCUMENT) {
         if (print_state.page_line_count != 0) end_page();
-        close_output_file();
+        if (output_state.pdf) finish_pdf_output();
+        if (output_file_open()) close_output_file();
       }
       break;
     case DEVICE_SCREEN:
@@ -154,6 +159,7 @@ int close_output() {
       break;
     case DEVICE_FILE:
       if (output_file_open()) close_output_file();
+      if (output_state.pdf == PDF_PER_DOCUMENT) close_pdf_output();
       noticed = remove_unfinished_file();
       break;
     case DEVICE_SCREEN:
@@ -172,7 +178,12 @@ void interrupt_report() {
   switch (output_device()) {
     case DEVICE_FILE:
       if (output_file_open()) sys_request(SYS_CLOSE, static_cast<int>(print_layout.output_handle));
-      if (output_state.file_name[0]) sys_request(SYS_DELETE, output_state.file_name, SYS_NAME_AS_GIVEN);
+      if (output_state.pdf == PDF_PER_DOCUMENT) {
+        output_state.aborted = 1;
+        close_pdf_output();
+      } else if (output_state.file_name[0]) {
+        sys_request(SYS_DELETE, output_state.file_name, SYS_NAME_AS_GIVEN);
+      }
       break;
     case DEVICE_PRINTER:
     case DEVICE_PRINT_MODE:

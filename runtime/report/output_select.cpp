@@ -131,8 +131,12 @@ int select_file() {
     }
     std::memcpy(output_state.file_name, name, OUTPUT_NAME_SIZE - 1);
     output_state.file_name[OUTPUT_NAME_SIZE - 1] = 0;
-    if (file_may_be_written(output_state.file_name) != 'Y') continue;
-    if (create_output_file(output_state.file_name) != ST_OK) continue;
+    if (select_pdf_name(output_state.file_name) != ST_OK) continue;
+    // Files named by a pattern are made as their documents are complete.
+    if (output_state.pdf != PDF_PER_DOCUMENT) {
+      if (file_may_be_written(output_state.file_name) != 'Y') continue;
+      if (create_output_file(output_state.file_name) != ST_OK) continue;
+    }
     char notice[ANSWER_SIZE + 16];
     format_text(notice, "File %s Selected.", output_state.file_name);
     tell_on_prompt_line(notice);

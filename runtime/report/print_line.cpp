@@ -66,7 +66,10 @@ void output_line(char* text) {
       sys_request(SYS_PRINT, static_cast<const void*>(out), length);
       break;
     case DEVICE_FILE:
-      write_output_file(out, length);
+      if (output_state.pdf)
+        pdf_output_line(out, length - 2);
+      else
+        write_output_file(out, length);
       break;
     case DEVICE_SCREEN:
       send_to_screen(out);

@@ -69,6 +69,24 @@ void close_output_file();
 int report_printer_problem(int site, int status);
 int open_report_printer(int site);
 void close_report_printer();
+// Report files as PDF documents (output_pdf.cpp). select_pdf_name sets
+// output_state.pdf from the name chosen: 0 for a text file; for a name
+// holding "%s" it checks the pattern and that its directory can be
+// written: 0, or the message result (shown).
+int select_pdf_name(char* name);
+// At start_output: the document begun (unless it is going on after the
+// print pause); 0, or the message result.
+int start_pdf_output();
+// A report line (without its line end) for the document.
+void pdf_output_line(const char* text, int length);
+// At finish_output: the last document written, unless the report was
+// abandoned.
+void finish_pdf_output();
+// At close_output: a run of documents that was abandoned or failed removes
+// every file it wrote; then nothing is left of the documents.
+void close_pdf_output();
+// Nothing left of the documents (a program start).
+void forget_pdf_output();
 
 // Drops the keys typed so far.
 void discard_typed_keys();
