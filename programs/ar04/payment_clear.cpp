@@ -1,9 +1,12 @@
 // Clear of the payment summary: the payments flagged "Y" for clearing whose
 // date lies in the range are deleted from the transaction file (and its
-// index). Nothing is printed. A delete that fails stops the Clear at once,
-// and the user is told how many payments it had removed.
+// index). Nothing is printed; the user is told how many payments were
+// removed. A delete that fails stops the Clear at once, and the user is
+// told how many it had removed.
 #include "programs/ar04/payment_summary.h"
 #include "programs/common/stopped_change.h"
+#include "runtime/core/format.h"
+#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
@@ -12,6 +15,8 @@ namespace {
 
 constexpr int FLAG_SIZE = 2;
 constexpr int SITE_STOPPED = 502;
+constexpr int SITE_CLEARED = 558;
+constexpr int MSG_CLEARED = 558;
 
 }  // namespace
 
@@ -35,4 +40,7 @@ void clear_payments(const PaymentSelection& selection) {
       return;
     }
   }
+  char count[16];
+  format_text(count, "%ld", cleared);
+  show_message(SITE_CLEARED, MSG_CLEARED, count);
 }

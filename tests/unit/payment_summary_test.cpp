@@ -382,12 +382,23 @@ class PaymentSummary : public testing::Test {
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
 
-  void run_clear(const std::string& from, const std::string& to, const char* answer) {
+  // Clear over the dates, answered as given; after "Y" the count of
+  // payments the program says it removed (-1 when it said none).
+  int run_clear(const std::string& from, const std::string& to, const char* answer) {
     screen.type("C\r" + from + "\r" + to + "\r");
-    if (answer == nullptr) return;
-    ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
+    if (answer == nullptr) return -1;
+    EXPECT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
     screen.type(std::string(answer) + "\r");
-    ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+    int removed = -1;
+    const std::string notice = " payment(s) flagged for clearing were removed.";
+    if (answer[0] == 'Y' && screen.wait_for_text(notice)) {
+      std::string text = screen.screen_text();
+      size_t end = text.find(notice), start = text.find_last_not_of("0123456789", end - 1) + 1;
+      removed = std::atoi(text.substr(start, end - start).c_str());
+      screen.type("\r");
+    }
+    EXPECT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+    return removed;
   }
 
   // Quit leaves for another executable through the chain launcher.
@@ -618,9 +629,10 @@ TEST_F(PaymentSummary, NeitherListAsksForNoOutputDevice) {
   quit();
 }
 
-TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPage) {
+TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPageAndSaysSo) {
   start();
   print_to_file({"Y", "Y", "Y"}, "EMPTY.TXT", "01.01.06", "01.31.06");
+  EXPECT_TRUE(screen.wait_for_row(23, "No payments selected: nothing was printed.")) << screen.screen_text();
   quit();
   // The output file was opened and closed, and holds nothing.
   ASSERT_TRUE(std::filesystem::exists(dir.file("EMPTY.TXT")));
@@ -638,20 +650,25 @@ TEST_F(PaymentSummary, DefaultRangeTakesInPaymentsOfThe2000s) {
 
 TEST_F(PaymentSummary, ClearRemovesTheFlaggedPaymentsOfTheRange) {
   start();
-  run_clear(FROM, TO, "Y");
+  int said = run_clear(FROM, TO, "Y");
   quit();
   OpenFiles files;
   ASSERT_EQ(files.status, 0);
   std::set<int32_t> kept;
   int32_t from = date_to_days(FROM), to = date_to_days(TO);
+  int gone = 0;
   for (size_t k = 0; k < std::size(transaction_rows); ++k) {
     const TransactionRow& row = transaction_rows[k];
     int32_t date = date_to_days(row.date);
     bool cleared = row.type >= DOA && row.type <= ROI && row.flag[0] == 'Y' && date >= from && date <= to;
     EXPECT_EQ(record_in_use(transaction_records[k], files.transactions), cleared ? 0 : 14) << row.reference;
     if (!cleared) kept.insert(transaction_records[k]);
+    gone += record_in_use(transaction_records[k], files.transactions) == 0;
   }
   EXPECT_EQ(indexed_transactions(files.by_type), kept);
+  // The count the user is shown is what went from the file.
+  EXPECT_GT(gone, 0);
+  EXPECT_EQ(said, gone);
 }
 
 // The transaction index cannot follow the first payment removed (disk
