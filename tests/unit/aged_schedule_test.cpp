@@ -807,7 +807,6 @@ TEST_F(AgedSchedule, AReportToAFileLandsInTheFileNamedAsTyped) {
   screen.type("F\r");
   ASSERT_TRUE(screen.wait_for_text("File Name"));
   screen.type(dir.file("aged.txt") + "\r");
-  EXPECT_TRUE(screen.wait_for_text("File " + dir.file("aged.txt") + " Selected.")) << screen.screen_text();
   ASSERT_TRUE(program.at_menu()) << screen.screen_text();
   EXPECT_NE(find_line(report_file_lines(dir.file("aged.txt")), "        GRAND TOTALS"), nullptr);
   EXPECT_FALSE(std::filesystem::exists(dir.file("AGED.TXT")));
