@@ -37,7 +37,8 @@ struct OutputState {
   uint8_t pdf;         // the file is a PDF: PDF_ONE_DOCUMENT or PDF_PER_DOCUMENT
 };
 
-enum : uint8_t { PDF_ONE_DOCUMENT = 1, PDF_PER_DOCUMENT = 2 };
+// PDF_PRINTER: the report goes to a printer that takes PDF documents.
+enum : uint8_t { PDF_ONE_DOCUMENT = 1, PDF_PER_DOCUMENT = 2, PDF_PRINTER = 3 };
 
 extern OutputState output_state;
 

@@ -101,11 +101,12 @@ int start_output() {
       aux_port_on();
       break;
     case DEVICE_PRINTER:
-      return open_report_printer(START_SITE);
     case DEVICE_PRINT_MODE: {
       int status = open_report_printer(START_SITE);
       if (status != ST_OK) return status;
-      send_print_mode_start(output_state.print_mode);
+      // A printer that takes PDF documents gets no escape sequences.
+      if (select_pdf_printer()) return start_pdf_output();
+      if (output_device() == DEVICE_PRINT_MODE) send_print_mode_start(output_state.print_mode);
       break;
     }
     case DEVICE_FILE:
@@ -154,7 +155,10 @@ int close_output() {
     case DEVICE_PRINTER:
     case DEVICE_PRINT_MODE:
       if (print_state.page_line_count != 0) end_page();
-      if (output_device() == DEVICE_PRINT_MODE) send_print_mode_end(output_state.print_mode);
+      if (output_state.pdf)
+        finish_pdf_output();
+      else if (output_device() == DEVICE_PRINT_MODE)
+        send_print_mode_end(output_state.print_mode);
       close_report_printer();
       break;
     case DEVICE_FILE:
@@ -187,7 +191,8 @@ void interrupt_report() {
       break;
     case DEVICE_PRINTER:
     case DEVICE_PRINT_MODE:
-      if (output_state.started) {
+      // A PDF printer has been sent nothing yet, and takes no line of text.
+      if (output_state.started && !output_state.pdf) {
         static const char line[] = "\r\n*** The report was interrupted here. ***\r\n";
         sys_request(SYS_PRINT, static_cast<const void*>(line), static_cast<int>(sizeof line - 1));
       }

@@ -11,6 +11,12 @@
 // its document is complete; a run that failed to write one of its files,
 // or that was abandoned, removes every file it wrote, as a text report is
 // removed.
+//
+// A printer named in AR_PDF_PRINTERS (printer numbers, 0 the station's
+// default) takes PDF documents: a report to it is sent as one document
+// when it is complete, in the look of the print mode chosen, and never gets
+// the mode's escape sequences.
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +24,7 @@
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
+#include "runtime/core/program_start.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/forms/screen_items.h"
@@ -33,6 +40,7 @@ constexpr int SITE_DOCUMENT = 570;
 constexpr int SITE_PATTERN = 571;
 constexpr int SITE_NUMBER = 572;
 constexpr int SITE_CREATE = 573;
+constexpr int MSG_NO_DOCUMENT = 570;
 constexpr int MSG_BAD_PATTERN = 571;
 constexpr int MSG_BAD_NUMBER = 572;
 constexpr char PATTERN_MARK[] = "%s";
@@ -100,12 +108,22 @@ void fixed_text(char* out, const void* field, int width) {
   out[width] = 0;
 }
 
+// The look of the print mode chosen for a PDF printer, from the printer
+// record's start sequence; the normal look otherwise.
+PdfLook print_mode_look() {
+  if (output_state.pdf != PDF_PRINTER || output_device() != DEVICE_PRINT_MODE) return {1, 0, 0};
+  const uint8_t* sequence = printer_record + PRINTER_START_SEQUENCES + PRINT_SEQUENCE_WIDTH * output_state.print_mode;
+  int length = 0;
+  while (length < PRINT_SEQUENCE_WIDTH && sequence[length] != 0) ++length;
+  return pdf_look_of_sequence(sequence, length);
+}
+
 int open_document() {
   char company[COMPANY_NAME_WIDTH + 1], date[DATE_WIDTH + 1], title[TITLE_SIZE];
   fixed_text(company, company_record + COMPANY_NAME_OFFSET, COMPANY_NAME_WIDTH);
   fixed_text(date, station_record + STATION_WORK_DATE, DATE_WIDTH);
   format_text(title, per_document() ? "%s %s %s" : "%s %s", program_title, date, documents.key);
-  PdfSetup setup{print_state.line_width, print_state.page_length, {1, 0, 0}, title, company};
+  PdfSetup setup{print_state.line_width, print_state.page_length, print_mode_look(), title, company};
   int status = pdf_open_document(setup);
   if (status != ST_OK) {
     documents.failed = 1;
@@ -124,6 +142,16 @@ void write_document(const char* bytes, int length) {
     bytes += piece;
     length -= piece;
   }
+}
+
+// The document's bytes to the printer, whose failures the printer's
+// close reports.
+void print_document(const char* bytes, int length) {
+  sys_request(SYS_PRINT, static_cast<const void*>(bytes), length);
+}
+
+void send_to_printer() {
+  if (pdf_write_document(print_document) != ST_OK) show_message(SITE_DOCUMENT, MSG_NO_DOCUMENT, "");
 }
 
 // The finished document into the open output file.
@@ -209,9 +237,27 @@ void finish_pdf_output() {
   } else if (pdf_document_open()) {
     if (output_state.aborted)
       pdf_discard_document();
+    else if (output_state.pdf == PDF_PRINTER)
+      send_to_printer();
     else
       write_into_output_file();
   }
+}
+
+int select_pdf_printer() {
+  const char* setting = std::getenv("AR_PDF_PRINTERS");
+  int printer = output_state.printer_number == DEFAULT_PRINTER ? 0 : output_state.printer_number;
+  for (const char* at = setting ? setting : ""; *at;) {
+    char* end = nullptr;
+    long number = std::strtol(at, &end, 10);
+    if (end == at) {
+      ++at;
+      continue;
+    }
+    if (number == printer) output_state.pdf = PDF_PRINTER;
+    at = end;
+  }
+  return output_state.pdf == PDF_PRINTER;
 }
 
 void close_pdf_output() {

@@ -50,3 +50,9 @@ int pdf_write_document(void (*sink)(const char* bytes, int length));
 
 // Drops the document, if one is open.
 void pdf_discard_document();
+
+// The look of a print mode from its printer start sequence (the escape
+// sequences of the common dot-matrix command set: condensed and elite
+// narrow the characters, double width widens them, emphasised and double
+// strike make them bold, italic slants them); anything else has no look.
+PdfLook pdf_look_of_sequence(const unsigned char* sequence, int length);

@@ -63,7 +63,10 @@ void output_line(char* text) {
       break;
     case DEVICE_PRINTER:
     case DEVICE_PRINT_MODE:
-      sys_request(SYS_PRINT, static_cast<const void*>(out), length);
+      if (output_state.pdf)
+        pdf_output_line(out, length - 2);
+      else
+        sys_request(SYS_PRINT, static_cast<const void*>(out), length);
       break;
     case DEVICE_FILE:
       if (output_state.pdf)

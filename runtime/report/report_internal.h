@@ -74,13 +74,16 @@ void close_report_printer();
 // holding "%s" it checks the pattern and that its directory can be
 // written: 0, or the message result (shown).
 int select_pdf_name(char* name);
+// At start_output to a printer: 1 when the printer takes PDF documents
+// (AR_PDF_PRINTERS), with output_state.pdf set to PDF_PRINTER, else 0.
+int select_pdf_printer();
 // At start_output: the document begun (unless it is going on after the
 // print pause); 0, or the message result.
 int start_pdf_output();
 // A report line (without its line end) for the document.
 void pdf_output_line(const char* text, int length);
-// At finish_output: the last document written, unless the report was
-// abandoned.
+// At finish_output (close_output for a printer): the last document
+// written, or sent to the printer, unless the report was abandoned.
 void finish_pdf_output();
 // At close_output: a run of documents that was abandoned or failed removes
 // every file it wrote; then nothing is left of the documents.

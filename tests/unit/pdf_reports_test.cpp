@@ -5,14 +5,20 @@
 // pages, an 80-column one on portrait pages, US Letter unless A4 is set;
 // the document names the program, its date and the company. Pages of the
 // aged schedule and of a statement are rendered to images in the build
-// tree (pdf-pages/), to be looked at.
+// tree (pdf-pages/), to be looked at. And a printer that takes PDF
+// documents, on which the print modes have their look.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <set>
+#include <sstream>
 
 #include "tests/support/module_session.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/process.h"
+#include "tests/support/record_fixtures.h"
 
 namespace {
 
@@ -140,5 +146,93 @@ TEST_P(PdfReports, EachPageHoldsTheTextOfTheTextReportsPage) {
 
 INSTANTIATE_TEST_SUITE_P(Reports, PdfReports, testing::ValuesIn(reports),
                          [](const testing::TestParamInfo<PdfReport>& info) { return info.param.name; });
+
+// A printer that takes PDF documents (AR_PDF_PRINTERS): the print mode
+// chosen at the device question gives the document its look, its text is
+// the text report's, and no escape byte reaches the printer.
+struct PrinterMode {
+  const char* report;  // of reports[]
+  const char* answer;  // at the device question: P, C or a print mode
+  const char* font;    // the only font of the pages
+  const char* page_size;
+};
+
+const PrinterMode printer_modes[] = {
+    {"AgedSchedule", "P", "Courier", LETTER_LANDSCAPE},    // 132 columns as they are
+    {"AgedSchedule", "C", "Courier", LETTER_PORTRAIT},     // condensed: they fit across a portrait page
+    {"Statements", "3", "Courier-Bold", LETTER_PORTRAIT},  // emphasised
+    {"Statements", "4", "Courier-Bold", LETTER_PORTRAIT},  // double strike
+    {"Statements", "6", "Courier", LETTER_LANDSCAPE},      // double width: as wide as 160 columns
+    {"Statements", "7", "Courier", LETTER_PORTRAIT},       // letter quality: no look of its own
+};
+
+class PdfPrinter : public DeliveredCompany {
+ protected:
+  void SetUp() override {
+    DeliveredCompany::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_GT(generate(CUSTOMERS), 0);
+    setenv("AR_PDF_PRINTERS", "2, 1", 1);
+    setenv("AR_PRINTER_LPT1", dir.file("LPT1.PDF").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("AR_PDF_PRINTERS");
+    unsetenv("AR_PRINTER_LPT1");
+    DeliveredCompany::TearDown();
+  }
+};
+
+const PdfReport& report_named(const std::string& name) {
+  for (const PdfReport& report : reports)
+    if (name == report.name) return report;
+  return reports[0];
+}
+
+// The fonts that pdffonts lists for the document.
+std::set<std::string> fonts_of(const std::string& pdf) {
+  ProcessSpec spec;
+  spec.program = "/usr/bin/pdffonts";
+  spec.arguments = {pdf};
+  std::istringstream lines(run_process(spec).out);
+  std::set<std::string> fonts;
+  int line = 0;
+  for (std::string text; std::getline(lines, text);)
+    if (++line > 2) fonts.insert(text.substr(0, text.find(' ')));
+  return fonts;
+}
+
+TEST_F(PdfPrinter, APrintModeGivesTheDocumentItsLookAndNoEscapeByte) {
+  for (const PrinterMode& mode : printer_modes) {
+    const PdfReport& report = report_named(mode.report);
+    std::string pdf = dir.file("LPT1.PDF");
+    std::filesystem::remove(pdf);
+    std::filesystem::remove(dir.file("REPORT.TXT"));
+    ProgramSession program(dir, STATION, report.answer, report.id, report.menu);
+    ASSERT_TRUE(program.opened) << program.screen().screen_text();
+    PtyScreen& screen = program.screen();
+    report.choose(screen);
+    std::vector<std::string> text = program.print_to_file("REPORT.TXT", report.menu);
+    report.choose(screen);
+    ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
+    screen.type(std::string(mode.answer) + "\r");
+    ASSERT_TRUE(screen.wait_for_text("Printer No.")) << screen.screen_text();
+    screen.type("1\r");
+    ASSERT_TRUE(screen.wait_for_row(22, report.menu)) << mode.answer << "\n" << screen.screen_text();
+
+    std::string where = std::string(mode.report) + " in mode " + mode.answer;
+    EXPECT_EQ(fonts_of(pdf), std::set<std::string>{mode.font}) << where;
+    EXPECT_EQ(pdf_property(pdf, "Page size"), mode.page_size) << where;
+    Pages pages = pdf_text_pages(pdf);
+    EXPECT_EQ(page_difference(text_report_pages(text, PAGE_LENGTH), pages), "") << where;
+    for (const auto& page : pages)
+      for (const std::string& line : page) EXPECT_EQ(line.find('\x1b'), std::string::npos) << where << ": " << line;
+    // The printer got the document and nothing else: no mode sequence
+    // before or after it.
+    std::string sent = read_whole_file(pdf);
+    EXPECT_EQ(sent.rfind("%PDF-", 0), 0u) << where;
+    EXPECT_EQ(sent.substr(sent.find_last_not_of("\r\n") - 4, 5), "%%EOF") << where;
+    if (std::string(mode.answer) == "C") keep_page_images(pdf, "AgedScheduleCondensed", 1, 1);
+  }
+}
 
 }  // namespace
