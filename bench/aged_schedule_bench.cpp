@@ -256,8 +256,8 @@ void BM_aged_schedule_against_sqlite(benchmark::State& state) {
   for (auto _ : state) {
     ReportOutcome with_lines, without_lines;
     Totals exact;
-    double schedule = time_report_to_file(company, AGED_SCHEDULE_RUN, runs++, &with_lines);
-    double without = time_report_to_file(company, AGED_SCHEDULE_WITHOUT_ITEM_LINES_RUN, runs++, &without_lines);
+    double schedule = time_report_to_file(company, AGED_SCHEDULE_RUN, runs++, ".TXT", &with_lines);
+    double without = time_report_to_file(company, AGED_SCHEDULE_WITHOUT_ITEM_LINES_RUN, runs++, ".TXT", &without_lines);
     double seconds = time_query(query, &exact);
     if (schedule < 0 || without < 0 || seconds < 0) {
       sqlite3_finalize(query);

@@ -110,12 +110,12 @@ std::vector<std::string> run_command(const ReportRun& report) {
 }
 
 // Under AR_BENCH_KEEP_REPORTS the report file is copied there first.
-void keep_report(const std::string& file) {
+void keep_report(const std::string& file, const char* extension) {
   static int kept = 0;
   const char* keep = std::getenv("AR_BENCH_KEEP_REPORTS");
   if (!keep || !*keep) return;
   std::string program = program_invocation_short_name;
-  std::filesystem::copy_file(file, std::string(keep) + "/" + program + "-" + std::to_string(++kept) + ".TXT",
+  std::filesystem::copy_file(file, std::string(keep) + "/" + program + "-" + std::to_string(++kept) + extension,
                              std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -142,11 +142,7 @@ std::string generated_company(long customers) {
   return made[customers] = directory;
 }
 
-double time_report_to_file(const std::string& directory, const ReportRun& report, int number) {
-  return time_report_to_file(directory, report, number, nullptr);
-}
-
-double time_report_to_file(const std::string& directory, const ReportRun& report, int number,
+double time_report_to_file(const std::string& directory, const ReportRun& report, int number, const char* extension,
                            ReportOutcome* outcome) {
   PtyScreen screen;
   if (!screen.start(run_command(report),
@@ -158,7 +154,7 @@ double time_report_to_file(const std::string& directory, const ReportRun& report
   report.choose(screen);
   // A short name: the program runs in the company's directory, and a file
   // left by a run that was stopped would be asked about.
-  std::string name = "REPORT" + std::to_string(number) + ".TXT";
+  std::string name = "REPORT" + std::to_string(number) + extension;
   std::filesystem::remove(directory + name);
   bool done = screen.wait_for_text("Select- Screen,Printer");
   if (done) screen.type("F\r");
@@ -168,7 +164,7 @@ double time_report_to_file(const std::string& directory, const ReportRun& report
   if (done) screen.type("\r");
   done = done && screen.wait_for_row(22, report.menu, RUN_TIMEOUT_MS);
   auto end = std::chrono::steady_clock::now();
-  if (done) keep_report(directory + name);
+  if (done) keep_report(directory + name, extension);
   if (done && outcome) {
     outcome->peak_kilobytes = peak_kilobytes(screen.pid());
     std::ifstream in(directory + name, std::ios::binary);
@@ -192,7 +188,7 @@ void run_report_benchmark(benchmark::State& state, const ReportRun& report) {
   long peak = 0;
   for (auto _ : state) {
     ReportOutcome outcome;
-    double seconds = time_report_to_file(company, report, runs, &outcome);
+    double seconds = time_report_to_file(company, report, runs, ".TXT", &outcome);
     peak = std::max(peak, outcome.peak_kilobytes);
     if (seconds < 0) {
       state.SkipWithError("the report did not finish");

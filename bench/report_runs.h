@@ -60,16 +60,16 @@ std::string generated_company(long customers);
 
 // One run over the company in directory: its seconds, or a negative value
 // when it did not come back to the menu (the screen is then shown on the
-// standard error). The report file is removed afterwards.
-double time_report_to_file(const std::string& directory, const ReportRun& report, int number);
-// The same, with what the run left when it came back: the report's text
-// and the program's peak resident memory.
+// standard error). The report file (REPORTn and the extension: ".TXT" a
+// text file, ".PDF" a PDF document) is removed afterwards. With outcome
+// given, what the run left when it came back: the report's content and the
+// program's peak resident memory.
 struct ReportOutcome {
   std::string text;
   long peak_kilobytes = 0;
 };
 double time_report_to_file(const std::string& directory, const ReportRun& report, int number,
-                           ReportOutcome* outcome);
+                           const char* extension = ".TXT", ReportOutcome* outcome = nullptr);
 
 // The body of a benchmark over the company of state.range(0) customers:
 // each iteration is one run; reports the customers, the seconds per 1,000

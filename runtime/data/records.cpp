@@ -57,6 +57,7 @@ int rewrite_mode(int record_type, int32_t* record, int handle, int mode) {
   int status = sys_request(SYS_WRITE, static_cast<const void*>(buffer), long{r},
                            static_cast<int>(slot->record_length), handle);
   if (status != ST_OK) return report_record(status, handle);
+  int failure = ST_OK;
   for (int k = 0; record_type == 2 && k < KEY_TABLE_SIZE; ++k) {
     KeyPair pair = slot->keys[k];
     if (pair.index_file == 0 || pair.index_file == 0xFF) break;
@@ -65,11 +66,16 @@ int rewrite_mode(int record_type, int32_t* record, int handle, int mode) {
     int changed = key_to_move(index, handle, mode);
     if (changed < 0) return -changed;
     if (!changed) continue;
-    if (mode == MODE_REWRITE) update_keys(r, handle, k, KEYS_DELETE_OLD);
-    update_keys(r, handle, k, KEYS_INSERT);
+    // An old entry that is not there (33) leaves nothing to remove; any
+    // other failure is passed on (the index has marked itself damaged),
+    // and the other keys are still moved.
+    int removed = mode == MODE_REWRITE ? update_keys(r, handle, k, KEYS_DELETE_OLD) : ST_OK;
+    int inserted = update_keys(r, handle, k, KEYS_INSERT);
+    if (failure == ST_OK && removed != ST_KEY_NOT_FOUND) failure = removed;
+    if (failure == ST_OK) failure = inserted;
   }
   refresh_saved_copies(record_type, handle);
-  return ST_OK;
+  return failure;
 }
 
 struct RecordMode {

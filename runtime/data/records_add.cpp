@@ -58,6 +58,10 @@ int add_record(int record_type, int32_t* record, int handle, int) {
   status = sys_request(SYS_WRITE, static_cast<const void*>(buffer), long{claimed},
                        static_cast<int>(slot->record_length), handle);
   if (status != ST_OK) {
+    // A write that failed part-way may have left the start of the record
+    // there: the free mark goes back (if the file lets it), so that the
+    // record is not taken for one in use that the header does not count.
+    write_free_mark(claimed, handle, slot->record_length);
     unlock_record(claimed, handle);
     unlock_record(0, handle);
     return report_record(status, handle);

@@ -8,17 +8,6 @@
 #include "runtime/data/records.h"
 #include "runtime/data/records_common.h"
 
-namespace {
-
-int write_free_mark(int32_t record, int handle, int record_length) {
-  static const uint8_t mark[FREE_MARK_SIZE] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  int status = sys_request(SYS_SEEK, handle, long{record} * record_length);
-  if (status != ST_OK) return status;
-  return sys_request(SYS_WRITE, static_cast<const void*>(mark), -1L, FREE_MARK_SIZE, handle);
-}
-
-}  // namespace
-
 int delete_record(int record_type, int32_t* record, int handle, int) {
   int32_t r = *record;
   // Record 0 holds the header: it is never marked free.

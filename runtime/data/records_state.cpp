@@ -50,6 +50,13 @@ int32_t last_record_in_file(int handle) {
   return low;
 }
 
+int write_free_mark(int32_t record, int handle, int record_length) {
+  static const uint8_t mark[FREE_MARK_SIZE] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  int status = sys_request(SYS_SEEK, handle, long{record} * record_length);
+  if (status != ST_OK) return status;
+  return sys_request(SYS_WRITE, static_cast<const void*>(mark), -1L, FREE_MARK_SIZE, handle);
+}
+
 int lock_record(int32_t record, int handle) {
   const FileSlot* slot = file_slot(handle);
   if (!slot) return ST_BAD_HANDLE;

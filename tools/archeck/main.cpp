@@ -7,6 +7,9 @@
 // is wrong, 1 when something is, 2 when the installation cannot be read.
 // With --rebuild, every index found wrong is rebuilt from its data file and
 // the company is checked again.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,6 +101,17 @@ int main(int argc, char** argv) {
   o.directory = names[0];
   if (o.directory.back() != '/') o.directory += '/';
   o.company = names[1];
+  // An installation that cannot be read is told apart from one with
+  // problems before the service layer's environment check, which would
+  // end the process as a failure of its own.
+  std::string dictionary = o.directory + o.application + o.company + "FR.DAT";
+  for (const std::string& path : {o.directory, dictionary}) {
+    int mode = path == o.directory ? R_OK | W_OK | X_OK : R_OK;
+    if (access(path.c_str(), mode) != 0) {
+      std::printf("the installation cannot be read: %s: %s\n", path.c_str(), std::strerror(errno));
+      return EXIT_USAGE;
+    }
+  }
   setenv("AUSER", o.directory.c_str(), 1);
   message_shown = 1;  // failures are reported here, never on a message line
 
