@@ -17,6 +17,7 @@ constexpr int MAX_INDEXED = INDEX_SIZE / 2;  // half full at most, so probes sta
 struct FieldIndex {
   const FieldDef* fields;       // the table indexed; null: none
   uint16_t places[INDEX_SIZE];  // position + 1 of a field; 0 empty
+  uint8_t copies[256];          // by record type: 1 when a field has a saved copy
 };
 
 FieldIndex indexes[FILE_SLOT_COUNT];
@@ -35,10 +36,12 @@ void index_fields(int handle) {
   const FieldDef* fields = file_slots[handle].fields;
   if (!fields) return;
   std::memset(index.places, 0, sizeof index.places);
+  std::memset(index.copies, 0, sizeof index.copies);
   int count = 0;
   for (const FieldDef* f = fields; f->field_number != FIELD_END; ++f, ++count) {
     if (count >= MAX_INDEXED) return;
     int record_type = f->record_type, field_number = f->field_number;
+    if (f->saved) index.copies[record_type] = 1;
     uint32_t place = first_place(record_type, field_number);
     for (;; place = (place + 1) & (INDEX_SIZE - 1)) {
       uint16_t held = index.places[place];
@@ -61,14 +64,20 @@ void drop_field_index(int handle) {
   if (handle < FILE_SLOT_COUNT) indexes[handle].fields = nullptr;
 }
 
-int indexed_field(int handle, int record_type, int field_number) {
+int indexed_field(int handle, const FieldDef* fields, int record_type, int field_number) {
   const FieldIndex& index = indexes[handle];
-  const FieldDef* fields = file_slots[handle].fields;
-  if (!fields || index.fields != fields) return -2;
+  if (index.fields != fields) return -2;
   for (uint32_t place = first_place(record_type, field_number);; place = (place + 1) & (INDEX_SIZE - 1)) {
     uint16_t held = index.places[place];
     if (held == 0) return -1;
     const FieldDef& f = fields[held - 1];
     if (f.record_type == record_type && f.field_number == field_number) return held - 1;
   }
+}
+
+int has_saved_copies(int handle, int record_type) {
+  if (handle < 0 || handle >= FILE_SLOT_COUNT) return 1;
+  const FieldIndex& index = indexes[handle];
+  if (!index.fields || index.fields != file_slots[handle].fields) return 1;
+  return index.copies[record_type & 0xFF];
 }

@@ -4,12 +4,17 @@
 // emptied; a table too large for it, or a slot filled without it, is walked.
 #pragma once
 
+#include "runtime/data/dictionary.h"
+
 // Builds the index of the field table of the slot of handle.
 void index_fields(int handle);
 // Drops the index of one handle, or of every handle (handle -1).
 void drop_field_index(int handle);
 
-// The position in the handle's field table of the first field with both
-// numbers (neither of them 0); -1 when there is none; -2 when the table has
-// no index.
-int indexed_field(int handle, int record_type, int field_number);
+// The position in the handle's field table (fields, the slot's) of the
+// first field with both numbers (neither of them 0); -1 when there is none;
+// -2 when the table has no index.
+int indexed_field(int handle, const FieldDef* fields, int record_type, int field_number);
+// 1 when a field of the record type in the handle's table has a saved
+// copy, or the table has no index; else 0.
+int has_saved_copies(int handle, int record_type);

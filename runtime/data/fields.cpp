@@ -29,13 +29,14 @@ FieldDef* accessible_field(int record_type, int field_number, int handle, int si
 }  // namespace
 
 FieldDef* find_field(int record_type, int field_number, int handle) {
-  FileSlot* slot = file_slot(handle);
-  if (!slot) return nullptr;
+  if (handle < 0 || handle >= FILE_SLOT_COUNT) return nullptr;
+  FieldDef* fields = file_slots[handle].fields;
+  if (!fields) return nullptr;
   if (record_type != 0 && field_number != 0) {
-    int position = indexed_field(handle, record_type, field_number);
-    if (position != -2) return position >= 0 ? &slot->fields[position] : nullptr;
+    int position = indexed_field(handle, fields, record_type, field_number);
+    if (position != -2) return position >= 0 ? &fields[position] : nullptr;
   }
-  for (FieldDef* f = slot->fields; f->field_number != FIELD_END; ++f)
+  for (FieldDef* f = fields; f->field_number != FIELD_END; ++f)
     if ((record_type == 0 || f->record_type == record_type) &&
         (field_number == 0 || f->field_number == field_number))
       return f;

@@ -8,6 +8,7 @@
 #include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
+#include "runtime/data/field_index.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/data/records_common.h"
@@ -102,7 +103,7 @@ int write_header_back(const FileHeader* header, int handle) {
 
 void refresh_saved_copies(int record_type, int handle) {
   const FileSlot* slot = file_slot(handle);
-  if (!slot) return;
+  if (!slot || !has_saved_copies(handle, record_type)) return;
   for (FieldDef* field = slot->fields; field->field_number != FIELD_END; ++field) {
     if (field->record_type != record_type || !field->saved) continue;
     if (field->change_flag != FLAG_UNCHANGED && field->change_flag != FLAG_CHANGED) continue;

@@ -19,9 +19,30 @@ constexpr int MSG_NO_SECTION = 42;
 constexpr int MSG_NO_VALUE = 46;
 constexpr int NOT_IN_LIST = 1;
 
+// Where each section's first item stands in an item array, so that a
+// section is found without walking the items before it; one per layout
+// block, built at the first look-up after the block's items change.
+struct SectionIndex {
+  const ScreenItem* items;     // the array indexed; null: none
+  int16_t first[END_SECTION];  // position of the section's first item; -1 none
+};
+SectionIndex section_indexes[2];
+
+const SectionIndex& index_of(ScreenItem* items) {
+  SectionIndex& index = section_indexes[items == print_layout.items ? 1 : 0];
+  if (index.items == items) return index;
+  std::memset(index.first, 0xFF, sizeof index.first);
+  for (int i = 0; items[i].section != END_SECTION; ++i)
+    if (index.first[items[i].section] < 0) index.first[items[i].section] = static_cast<int16_t>(i);
+  index.items = items;
+  return index;
+}
+
 ScreenItem* first_in(ScreenItem* items, int section, int kind, int any_kind) {
   if (!layout_holds(items) || section < 0 || section >= END_SECTION) return nullptr;
-  for (ScreenItem* item = items; item->section != END_SECTION; ++item)
+  int first = index_of(items).first[section];
+  if (first < 0) return nullptr;
+  for (ScreenItem* item = items + first; item->section != END_SECTION; ++item)
     if (item->section == section && (any_kind || item->kind == kind)) return item;
   return nullptr;
 }
@@ -61,6 +82,10 @@ int find_value(int kind, int section, int number, int site, uint32_t* handle) {
 }
 
 }  // namespace
+
+void forget_section_indexes() {
+  for (SectionIndex& index : section_indexes) index.items = nullptr;
+}
 
 ScreenItem* first_item(int section, int kind) {
   return first_in(screen_layout.items, section, kind, 0);

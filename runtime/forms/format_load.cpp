@@ -121,6 +121,7 @@ int load_screen_formats() {
   auto* items = static_cast<ScreenItem*>(mem_alloc(size));
   if (!items) fatal_out_of_memory(SITE_LOAD, size);
   block->items = items;
+  forget_section_indexes();
   status = sys_request(SYS_SEEK, static_cast<int>(handle), static_cast<long>(first) * ITEM_SIZE);
   if (status == ST_OK && count > 0)
     status = sys_request(SYS_READ, static_cast<void*>(items), -1L, count * ITEM_SIZE,

@@ -70,6 +70,7 @@ LayoutControl* layout_block(int kind) {
 
 void clear_layout_block(LayoutControl* block) {
   std::memset(block, 0xFF, sizeof *block);
+  forget_section_indexes();
 }
 
 void forget_layouts() {

@@ -8,9 +8,8 @@
 
 int open_file_handle(const uint8_t* application, int file_number) {
   for (int handle = 0; handle < FILE_SLOT_COUNT; ++handle) {
-    const FileSlot* slot = file_slot(handle);
-    if (slot && slot->file_number == file_number &&
-        std::memcmp(slot->application, application, 4) == 0)
+    const FileSlot& slot = file_slots[handle];
+    if (slot.file_number == file_number && slot.fields && std::memcmp(slot.application, application, 4) == 0)
       return handle;
   }
   return -1;

@@ -154,6 +154,28 @@ void format_amount_text(const uint8_t* bytes, int letter, int mode, double amoun
   if (credit && amount < 0) mark_negative(scratch_text, mode);
 }
 
+// text left-aligned in width characters, cut to the width ("%-*.*s").
+void left_aligned(char* out, const char* text, int width) {
+  int length = static_cast<int>(strnlen(text, static_cast<size_t>(width)));
+  std::memcpy(out, text, static_cast<size_t>(length));
+  std::memset(out + length, ' ', static_cast<size_t>(width - length));
+  out[width] = 0;
+}
+
+// A number of 0 to 255 right-aligned in width characters ("%*d").
+void right_aligned_number(char* out, int value, int width) {
+  char digits[4];
+  int length = 0;
+  do {
+    digits[length++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  int padding = width > length ? width - length : 0;
+  std::memset(out, ' ', static_cast<size_t>(padding));
+  for (int k = 0; k < length; ++k) out[padding + k] = digits[length - 1 - k];
+  out[padding + length] = 0;
+}
+
 // The text of the value in scratch_text (empty for a blanked zero).
 void format_value(const ScreenItem* item, int letter, int mode, const FieldValue& value) {
   const uint8_t* bytes = item_bytes(item);
@@ -171,14 +193,13 @@ void format_value(const ScreenItem* item, int letter, int mode, const FieldValue
       format_amount_text(bytes, letter, mode, value.amount);
       break;
     case 'J':
-      if (!zero_blank(letter, value.integer))
-        format_text(scratch_text, "%-*.*s", width, width, days_to_date(value.integer));
+      if (!zero_blank(letter, value.integer)) left_aligned(scratch_text, days_to_date(value.integer), width);
       break;
     case 'T':
-      format_text(scratch_text, "%-*.*s", width, width, value.text);
+      left_aligned(scratch_text, value.text, width);
       break;
     case 'Y':
-      if (!zero_blank(letter, value.integer)) format_text(scratch_text, "%*d", width, value.integer);
+      if (!zero_blank(letter, value.integer)) right_aligned_number(scratch_text, value.integer, width);
       break;
     default:
       break;

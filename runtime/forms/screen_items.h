@@ -134,6 +134,9 @@ extern LayoutControl print_layout;
 LayoutControl* layout_block(int kind);
 // Fills the block with 0xFF (nothing loaded) and forgets its value table.
 void clear_layout_block(LayoutControl* block);
+// Forgets where the sections of the item arrays start (first_item keeps
+// it): for every change of a block's items.
+void forget_section_indexes();
 // Both blocks to "nothing loaded" without freeing anything: for the end of
 // a program, when the arena that held their memory has been emptied.
 void forget_layouts();

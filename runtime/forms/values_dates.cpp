@@ -80,7 +80,18 @@ const char* days_to_date(int32_t day) {
     divider = '.';
   }
   bool dot = divider == '.';
+  // Whole four-year runs first (a leap year and three common ones; the '.'
+  // century's first run has no leap year), then the years of the last run.
   int year = 0;
+  if (dot && day > 4 * 365) {
+    day -= 4 * 365;
+    year = 4;
+  }
+  if (year > 0 || !dot) {
+    int runs = (day - 1) / (4 * 365 + 1);
+    day -= runs * (4 * 365 + 1);
+    year += 4 * runs;
+  }
   while (day > year_length(year, dot)) {
     day -= year_length(year, dot);
     year++;
@@ -90,8 +101,13 @@ const char* days_to_date(int32_t day) {
     day -= month_length(month, year, dot);
     month++;
   }
-  format_text(date_result, "%02d%c%02d%c%02d", month, divider, static_cast<int>(day), divider,
-              year);
+  const int parts[3] = {month, static_cast<int>(day), year};
+  for (int k = 0; k < 3; ++k) {
+    date_result[3 * k] = static_cast<char>('0' + parts[k] / 10);
+    date_result[3 * k + 1] = static_cast<char>('0' + parts[k] % 10);
+    if (k < 2) date_result[3 * k + 2] = divider;
+  }
+  date_result[8] = '\0';
   return date_result;
 }
 

@@ -59,6 +59,7 @@ void add_digit(char* text, int index, int add) {
 
 constexpr double BINARY_LIMIT = 1e7;
 constexpr double BINARY_MARGIN = 0.25;
+constexpr double ROUNDING_SHIFT = 6755399441055744.0;
 const int64_t POWERS_OF_TEN[TEXT_DECIMALS + 1] = {1, 10, 100, 1000, 10000, 100000, 1000000};
 
 }  // namespace
@@ -68,7 +69,8 @@ int round_value_in_binary(double* value, int decimals, char rule) {
   double x = *value;
   if (!(std::fabs(x) < BINARY_LIMIT)) return 0;
   double scaled = std::fabs(x) * 1e6;
-  double nearest = std::nearbyint(scaled);
+  // Below 2^52 adding and taking away 2^52 + 2^51 leaves the nearest integer.
+  double nearest = (scaled + ROUNDING_SHIFT) - ROUNDING_SHIFT;
   if (std::fabs(scaled - nearest) > BINARY_MARGIN) return 0;
   int64_t digits = static_cast<int64_t>(nearest);  // the text's digits, point left out
   int shown = kept < TEXT_DECIMALS ? kept : TEXT_DECIMALS;

@@ -91,6 +91,7 @@ void arrange_items(ScreenItem* items, int count) {
 
 int load_into_memory(ScreenItem* items, int32_t header_record, int count, int16_t handle) {
   print_layout.items = items;
+  forget_section_indexes();
   int status =
       sys_request(SYS_SEEK, static_cast<int>(handle), static_cast<long>(header_record) * ITEM_SIZE);
   if (status == ST_OK)
@@ -124,6 +125,7 @@ void add_list_entry(ValueListEntry* entry, const uint8_t* record, int slot) {
 // section, the file kept open for printing.
 int prepare_by_section(int32_t header_record, int value_fields, int16_t handle) {
   print_layout.items = nullptr;
+  forget_section_indexes();
   int capacity = value_fields + SPARE_ENTRIES;
   int size = capacity * static_cast<int>(sizeof(ValueListEntry));
   auto* list = static_cast<ValueListEntry*>(mem_alloc(size));

@@ -39,6 +39,12 @@ void send_to_screen(const char* text) {
 
 }  // namespace
 
+void blank_print_line(char* line) {
+  int width = print_state.line_width;
+  std::memset(line, ' ', static_cast<size_t>(width));
+  line[width] = 0;
+}
+
 void discard_typed_keys() {
   while (get_key(-1) != 0) get_key(0);
 }
@@ -79,7 +85,7 @@ void output_line(char* text) {
       break;
   }
   ++print_state.page_line_count;
-  format_text(text, "%*r", static_cast<int>(print_state.line_width), ' ');
+  blank_print_line(text);
   if (print_state.pause_check) print_pause();
 }
 
@@ -95,7 +101,7 @@ int end_page() {
     output_line(form_feed);
   } else {
     while (print_state.page_line_count < print_state.page_length) {
-      format_text(print_state.line, "%*r", static_cast<int>(print_state.line_width), ' ');
+      blank_print_line(print_state.line);
       output_line(print_state.line);
     }
   }

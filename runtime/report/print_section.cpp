@@ -25,9 +25,7 @@ int find_header(ItemCursor* cursor, int section) {
   return cursor->item->kind == ITEM_HEADER && cursor->item->row == 0;
 }
 
-void blank_line() {
-  format_text(print_state.line, "%*s", static_cast<int>(print_state.line_width), "");
-}
+void blank_line() { blank_print_line(print_state.line); }
 
 // Copies up to count characters of text to column (from 1) of the line,
 // never past the line width; the character after them stays as it was.

@@ -80,6 +80,8 @@ int select_pdf_printer();
 // At start_output: the document begun (unless it is going on after the
 // print pause); 0, or the message result.
 int start_pdf_output();
+// The line width's blanks into a print line, and its terminator.
+void blank_print_line(char* line);
 // A report line (without its line end) for the document.
 void pdf_output_line(const char* text, int length);
 // At finish_output (close_output for a printer): the last document
