@@ -1,8 +1,10 @@
 // read_record 'A': under the header lock, claim a free record (locked while
 // it is claimed), write the record buffer there, insert its key entries and
-// write the header back.
+// write the header back, all as one change of the file (journal.h); the
+// claimed record stays locked until the change is written.
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
+#include "runtime/data/journal.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/records.h"
 #include "runtime/data/records_common.h"
@@ -43,21 +45,18 @@ int add_record(int record_type, int32_t* record, int handle, int) {
   uint8_t* buffer = record_buffer(slot, record_type, handle);
   if (!buffer) return report_record(ST_FIELD_UNDEFINED, handle);
   FileHeader header;
-  int status = lock_and_read_header(&header, handle);
+  int status = begin_change_reading_header(&header, handle, MODE_ADD, 0);
   if (status != ST_OK) return status;
-  if (header.records_used >= header.capacity) {
-    unlock_record(0, handle);
-    return report_record(ST_FILE_FULL, handle);
-  }
+  if (header.records_used >= header.capacity)
+    return end_header_change(handle, report_record(ST_FILE_FULL, handle));
   int32_t claimed = claim_record(header, handle);
   *record = claimed;
-  if (claimed < 0) {
-    unlock_record(0, handle);
-    return -claimed;
-  }
-  status = sys_request(SYS_WRITE, static_cast<const void*>(buffer), long{claimed},
-                       static_cast<int>(slot->record_length), handle);
+  if (claimed < 0) return end_header_change(handle, -claimed);
+  change_names_record(claimed);
+  int length = slot->record_length;
+  status = page_write(handle, int64_t{claimed} * length, buffer, length);
   if (status != ST_OK) {
+    change_discard();
     unlock_record(claimed, handle);
     unlock_record(0, handle);
     return report_record(status, handle);
@@ -68,7 +67,7 @@ int add_record(int record_type, int32_t* record, int handle, int) {
   // The record is written and in use whatever happens to its keys, so the
   // header counts it even when an index update fails.
   int keys = update_keys(claimed, handle, ALL_KEYS, KEYS_INSERT);
-  status = write_header_back(&header, handle);
+  status = end_header_change(handle, write_header_back(&header, handle));
   unlock_record(claimed, handle);
   refresh_saved_copies(record_type, handle);
   return keys != ST_OK ? keys : status;
