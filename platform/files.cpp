@@ -105,6 +105,7 @@ ssize_t transfer_once(HandleSlot* slot, Transfer t, int done, int count) {
                      : (file ? pwrite(slot->fd, t.from + done, count, slot->position)
                              : write(slot->fd, t.from + done, count));
   if (file && n > 0) slot->position += n;
+  if (file && t.from && n > 0) after_file_write();
   return n;
 }
 
@@ -316,6 +317,7 @@ int file_restore(int handle, int64_t offset, const void* buffer, int count) {
     if (n <= 0) return -1;
     done += static_cast<int>(n);
   }
+  after_file_write();
   return done;
 }
 

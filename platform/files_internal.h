@@ -35,9 +35,10 @@ HandleSlot* file_slot_of(int handle);
 // F_RDLCK, F_WRLCK or F_UNLCK, waiting (interrupted waits go on) or not.
 int ofd_lock(int fd, short type, int64_t start, int64_t length, bool wait);
 
-// Called before every write to a file or a journal: with AR_KILL_AT_WRITE=N
-// the process kills itself (SIGKILL) just before its Nth such write, and
-// with AR_TRACE_WRITES set every write is listed on standard error first
-// ("write <path> <offset> <length>"). For the tests that stop a change at
-// an exact write.
+// Called around every write to a file or a journal, for the tests that
+// stop a change at an exact write: with AR_TRACE_WRITES set every write is
+// listed on standard error before it is made ("write <path>[ journal]
+// <offset> <length>"), and with AR_KILL_AFTER_WRITE=N the process kills
+// itself (SIGKILL) as soon as its Nth such write is done.
 void before_file_write(const HandleSlot* slot, bool journal, int64_t offset, int count);
+void after_file_write();

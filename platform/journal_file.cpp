@@ -84,6 +84,7 @@ int journal_write(int handle, int64_t offset, const void* buffer, int count) {
     }
     done += static_cast<int>(n);
   }
+  after_file_write();
   return done;
 }
 
