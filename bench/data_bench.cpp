@@ -290,6 +290,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_hooks();
   benchmark::Initialize(&argc, argv);
   message_shown = 1;  // a failure is reported by the benchmark itself
   RatioReporter reporter;

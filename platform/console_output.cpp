@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/keyboard.h"
 #include "platform/tty.h"
 
 static ConsoleWriter writer = tty_write;
@@ -49,25 +50,47 @@ static int size_ok(int* rows, int* cols) {
   return size.ws_row >= 24 && size.ws_col >= 80;
 }
 
-void console_wait_for_size() {
+// Set once the user chose to leave instead of enlarging the terminal.
+static int leaving;
+
+// Waits up to ms for a key: 1 when it is Q, else 0.
+static int quit_typed(int ms) {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (!keyboard_key_waiting()) poll(&input, 1, ms);
+  while (keyboard_key_waiting()) {
+    int key = keyboard_read_byte();
+    if (key == 'q' || key == 'Q') return 1;
+  }
+  return 0;
+}
+
+int console_wait_for_size() {
+  if (leaving) return -1;
   int rows = 0, cols = 0;
   int shown_rows = -1, shown_cols = -1;
   while (!size_ok(&rows, &cols)) {
+    tty_start();  // keys are read one by one while the message shows
     if (rows != shown_rows || cols != shown_cols) {
-      char text[160];
+      char text[200];
       int length = snprintf(text, sizeof text,
                             "\x1b[0m\x1b[H\x1b[2J"
                             "The screen needs a terminal\r\n"
                             "of at least 80 columns\r\n"
                             "and 24 rows; this one\r\n"
                             "has %d columns, %d rows.\r\n"
-                            "Please enlarge it.",
+                            "Please enlarge it,\r\n"
+                            "or type Q to leave.",
                             cols, rows);
       console_send_raw(text, length);
       shown_rows = rows;
       shown_cols = cols;
     }
-    poll(nullptr, 0, 100);
+    if (quit_typed(100)) {
+      leaving = 1;
+      console_send_raw("\x1b[0m\x1b[H\x1b[2J", 11);
+      return -1;
+    }
   }
   if (shown_rows >= 0) console_send_raw("\x1b[H\x1b[2J", 7);
+  return 0;
 }

@@ -15,7 +15,9 @@ int console_send_text(const void* data, int count);  // 0, or -1
 // was drawn over its picture.
 unsigned console_output_serial();
 
-// Returns at once when the terminal has at least 80 columns and 24 rows (or
-// is no terminal, or the output is redirected); otherwise shows a message
-// and waits until the terminal has been enlarged.
-void console_wait_for_size();
+// Returns 0 at once when the terminal has at least 80 columns and 24 rows
+// (or is no terminal, or the output is redirected); otherwise shows a
+// message and waits until the terminal has been enlarged (0), or until the
+// user types Q to leave (-1; from then on it no longer waits, so that the
+// way out can draw what it needs). Other keys typed meanwhile are dropped.
+int console_wait_for_size();

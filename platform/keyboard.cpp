@@ -78,6 +78,11 @@ static int letter_key(int final) {
   }
 }
 
+// The largest first parameter a key sequence can have; a longer number
+// names no key and stops being accumulated, so that no run of digits can
+// overflow it.
+constexpr int PARAMETER_LIMIT = 999;
+
 // After "ESC [": parameters, then the final byte. Sequences that name no
 // key are dropped. Modifier parameters ("1;2A") are ignored.
 static void control_sequence() {
@@ -89,7 +94,8 @@ static void control_sequence() {
   }
   int number = 0, parameter = 0, byte = first;
   while (byte >= 0x20 && byte <= 0x3F) {
-    if (byte >= '0' && byte <= '9' && parameter == 0) number = number * 10 + byte - '0';
+    if (byte >= '0' && byte <= '9' && parameter == 0 && number <= PARAMETER_LIMIT)
+      number = number * 10 + byte - '0';
     if (byte == ';') parameter = 1;
     byte = byte_within(ESCAPE_WAIT_MS);
   }
@@ -112,9 +118,16 @@ static void unicode_character(int lead) {
   if (character) enqueue(character);
 }
 
+// A change of the terminal's size seen while waiting for a byte.
+static int resized;
+
 // Reads one byte from the terminal and queues what it stands for.
 static void take_input() {
-  int byte = tty_read_byte();
+  int byte = tty_read_byte_or_resize();
+  if (byte == TTY_RESIZED) {
+    resized = 1;
+    return;
+  }
   if (byte < 0) {
     input_ended = 1;
     return;
@@ -154,8 +167,19 @@ int keyboard_key_waiting() {
 }
 
 int keyboard_read_byte() {
+  int byte;
+  while ((byte = keyboard_read_byte_or_resize()) == KEYBOARD_RESIZED) {
+  }
+  return byte;
+}
+
+int keyboard_read_byte_or_resize() {
   while (queue_count == 0) {
     if (input_ended) return -1;
+    if (resized) {
+      resized = 0;
+      return KEYBOARD_RESIZED;
+    }
     take_input();
   }
   int byte = queue[queue_head];

@@ -20,4 +20,8 @@ constexpr int ESCAPE_WAIT_MS = 40;
 
 int keyboard_key_waiting();   // 1 when a key byte can be read at once
 int keyboard_read_byte();     // waits; the byte, or -1 when input has ended
+// As keyboard_read_byte, but returns KEYBOARD_RESIZED when the terminal's
+// size changed while it waited (nothing is read).
+constexpr int KEYBOARD_RESIZED = -2;
+int keyboard_read_byte_or_resize();
 void keyboard_set_translation(int on);

@@ -114,9 +114,9 @@ static int picture_current() {
          std::memcmp(shown, colour_memory, RENDERED_ROWS * VIDEO_COLUMNS * sizeof *shown) == 0;
 }
 
-void video_render() {
-  if (picture_current()) return;
-  console_wait_for_size();
+int video_render() {
+  if (picture_current()) return 0;
+  if (console_wait_for_size() != 0) return -1;
   RenderBuffer out;
   out.length = 0;
   if (!shown_valid || shown_serial != console_output_serial()) {
@@ -151,8 +151,15 @@ void video_render() {
   }
   shown_valid = 1;
   shown_serial = console_output_serial();
+  return 0;
 }
 
-void video_render_if_shown() {
-  if (shown_valid && shown_serial == console_output_serial()) video_render();
+int video_repaint() {
+  shown_valid = 0;
+  return video_render();
+}
+
+int video_render_if_shown() {
+  if (shown_valid && shown_serial == console_output_serial()) return video_render();
+  return 0;
 }

@@ -23,9 +23,15 @@ void video_bell();
 
 // Sends the cells that changed since the last rendering, then the cursor.
 // The whole screen is sent again when anything else was written to the
-// terminal in between (text output, the too-small message).
-void video_render();
+// terminal in between (text output, the too-small message). 0, or -1 when
+// the terminal was too small and the user chose to leave.
+int video_render();
+
+// The whole screen sent again, as after a change of the terminal's size,
+// which may have garbled the picture. As video_render.
+int video_repaint();
 
 // Renders only while the terminal still shows the rendered picture: brings
-// the cursor up to date before text is written past the renderer.
-void video_render_if_shown();
+// the cursor up to date before text is written past the renderer. As
+// video_render.
+int video_render_if_shown();

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "programs/common/ar_code_texts.h"
 #include "programs/common/page_check.h"
 
 constexpr int BUCKET_COUNT = 5;
@@ -64,7 +65,7 @@ struct ScheduleRun {
   char date_label[10];
   double item_date;
   char type_text[5];
-  char class_text[5];
+  char class_text[LINE_CLASS_TEXT_SIZE];
   ReportPages pages;                  // page number, section heights
   int customer_printed;               // section 5 printed for this customer
   int32_t passed_over;                // customers another station held locked

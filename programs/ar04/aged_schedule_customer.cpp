@@ -10,8 +10,8 @@
 #include "programs/common/aging_amounts.h"
 #include "programs/common/ar_codes.h"
 #include "programs/common/chain_walk.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/status.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
@@ -53,8 +53,8 @@ int within_ranges() {
       {CUSTOMER_PHONE, selection.phone_from, selection.phone_to},
   };
   for (const Range& range : ranges) {
-    char text[32];
-    copy_text_field(2, range.field, files.customers, text, sizeof text);
+    char text[32] = {};
+    get_field(2, range.field, text, sizeof text, files.customers);
     if (std::strcmp(text, range.from) < 0 || std::strcmp(text, range.to) > 0) return 0;
   }
   return 1;
@@ -62,21 +62,21 @@ int within_ranges() {
 
 double customer_amount(int field) {
   double value = 0;
-  copy_field(2, field, files.customers, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, files.customers);
   return value;
 }
 
 void add_budget() {
   int32_t first = 0;
-  copy_field(2, CUSTOMER_FIRST_BUDGET, files.customers, &first, sizeof first);
+  get_field(2, CUSTOMER_FIRST_BUDGET, &first, sizeof first, files.customers);
   ChainWalk walk;
   start_chain(&walk, files.budgets, BUDGET_NEXT, first);
   int32_t record = 0;
   while (next_in_chain(&walk, &record)) {
     char counts[2] = {};
     double amount = 0;
-    copy_field(2, BUDGET_COUNTS, files.budgets, counts, 1);
-    copy_field(2, BUDGET_AMOUNT, files.budgets, &amount, sizeof amount);
+    get_field(2, BUDGET_COUNTS, counts, sizeof counts, files.budgets);
+    get_field(2, BUDGET_AMOUNT, &amount, sizeof amount, files.budgets);
     if (counts[0] != 'Y') continue;
     totals.customer_budget = amount_sum(totals.customer_budget, amount);
     totals.grand_budget = amount_sum(totals.grand_budget, amount);
@@ -133,7 +133,7 @@ int schedule_customer(int32_t customer) {
   totals.customer_budget = 0;
   run.customer_printed = 0;
   int32_t first_item = 0;
-  copy_field(2, CUSTOMER_FIRST_ITEM, files.customers, &first_item, sizeof first_item);
+  get_field(2, CUSTOMER_FIRST_ITEM, &first_item, sizeof first_item, files.customers);
   if (first_item != 0) {
     double deposits = 0;
     if (age_customer(files.customers, files.detail, customer, run.date_field, receive_item, &deposits) < 0) {

@@ -7,6 +7,7 @@
 
 #include "programs/ar04/aged_schedule.h"
 #include "programs/common/program_entry.h"
+#include "programs/common/selection_steps.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
@@ -119,54 +120,33 @@ void clear_screen_sections() {
   for (int row = 1; row <= LIST_ROWS_CLEARED; ++row) clear_section(LIST_SECTION, row);
 }
 
-enum PrintStep { STEP_LAYOUT, STEP_SELECTION, STEP_OPTIONS };
+void show_selection() {
+  display_section(SELECTION_SECTION, 0);
+  display_section(OPTIONS_SECTION, 0);
+}
+
+// After section 5: the report, unless the selection cannot be printed.
+int print_selected() {
+  pad_text_ranges();
+  const char* fault = selection_fault();
+  if (fault) {
+    show_message(SITE_SELECTION, MSG_SELECTION_REFUSED, fault);
+    clear_screen_sections();
+    return ST_OK;
+  }
+  int result = run_schedule();
+  if (result != RC_BACK) clear_screen_sections();
+  return result;
+}
+
+const SelectionStep print_steps[] = {
+    {SELECTION_SECTION, 0, nullptr},
+    {OPTIONS_SECTION, -2, nullptr},
+};
 
 void print_choice() {
   set_defaults();
-  int16_t list_position = -1;
-  int16_t entry_position = 0;
-  PrintStep step = STEP_LAYOUT;
-  for (;;) {
-    switch (step) {
-      case STEP_LAYOUT:
-        display_section(SELECTION_SECTION, 0);
-        display_section(OPTIONS_SECTION, 0);
-        if (choose_print_layout(&list_position) == RC_BACK) {
-          clear_screen_sections();
-          return;
-        }
-        step = STEP_SELECTION;
-        break;
-      case STEP_SELECTION:
-        entry_position = 0;
-        if (enter_section(SELECTION_SECTION, 0, &entry_position) == RC_BACK) {
-          step = STEP_LAYOUT;
-          break;
-        }
-        entry_position = 0;
-        step = STEP_OPTIONS;
-        break;
-      case STEP_OPTIONS: {
-        if (enter_section(OPTIONS_SECTION, 0, &entry_position) == RC_BACK) {
-          step = STEP_SELECTION;
-          break;
-        }
-        pad_text_ranges();
-        const char* fault = selection_fault();
-        if (fault) {
-          show_message(SITE_SELECTION, MSG_SELECTION_REFUSED, fault);
-          clear_screen_sections();
-          return;
-        }
-        if (run_schedule() != RC_BACK) {
-          clear_screen_sections();
-          return;
-        }
-        entry_position = -2;
-        break;
-      }
-    }
-  }
+  run_selection_steps({1, show_selection, print_steps, 2, clear_screen_sections, print_selected});
 }
 
 const char* const menu_items[] = {"", "Print"};

@@ -4,10 +4,9 @@
 // item line and the item's lines with their class texts.
 #include "programs/ar04/aged_schedule.h"
 #include "programs/common/aging_amounts.h"
-#include "programs/common/ar_codes.h"
 #include "programs/common/ar_code_texts.h"
+#include "programs/common/ar_codes.h"
 #include "programs/common/chain_walk.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/format.h"
 #include "runtime/data/fields.h"
 #include "runtime/forms/values.h"
@@ -19,11 +18,6 @@ constexpr int LINES_HEADING_SECTION = 7;
 constexpr int LINE_SECTION = 8;
 constexpr int OUT_OF_BALANCE_SECTION = 13;
 constexpr int TAX_CLASS = 7;
-constexpr int CLASS_COUNT = 8;
-
-// Line classes 1 to 8; a tax line (7) shows its tax code instead of "999".
-const char NOT_APPLICABLE[] = "N/A";
-const char* const class_texts[CLASS_COUNT] = {"TxNR", "NTNR", "TxRs", "NTRs", "TxFr", "NTFr", "T999", "Disc"};
 
 double rounded(double value) {
   round_value(&value, 4, 'N');
@@ -32,40 +26,28 @@ double rounded(double value) {
 
 double detail_amount(int field) {
   double value = 0;
-  copy_field(2, field, files.detail, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, files.detail);
   return value;
 }
 
 void negate(int field, int handle) {
   double value = 0;
-  copy_field(2, field, handle, &value, sizeof value);
+  get_field(2, field, &value, sizeof value, handle);
   value = rounded(-value);
   put_field(2, field, &value, handle);
-}
-
-void set_class_text(int line_class, int code) {
-  const char* method = payment_method_text(code);
-  if (line_class == 0)
-    format_text(run.class_text, "%s", *method ? method : NOT_APPLICABLE);
-  else if (line_class == TAX_CLASS)
-    format_text(run.class_text, "T%03d", code);
-  else if (line_class >= 1 && line_class <= CLASS_COUNT)
-    format_text(run.class_text, "%s", class_texts[line_class - 1]);
-  else
-    format_text(run.class_text, "%s", NOT_APPLICABLE);
 }
 
 // Section 13 when the item's lines do not add up to its open amount.
 void check_balance() {
   int32_t first = 0;
-  copy_field(2, ITEM_FIRST_LINE, files.detail, &first, sizeof first);
+  get_field(2, ITEM_FIRST_LINE, &first, sizeof first, files.detail);
   ChainWalk walk;
   start_chain(&walk, files.lines, LINE_NEXT, first);
   double sum = 0;
   int32_t line = 0;
   while (next_in_chain(&walk, &line)) {
     double amount = 0;
-    copy_field(2, LINE_AMOUNT, files.lines, &amount, sizeof amount);
+    get_field(2, LINE_AMOUNT, &amount, sizeof amount, files.lines);
     sum = amount_sum(sum, amount);
   }
   if (sum != rounded(detail_amount(ITEM_OPEN_AMOUNT))) print_checked(OUT_OF_BALANCE_SECTION);
@@ -74,14 +56,14 @@ void check_balance() {
 void print_lines(int negated) {
   print_checked(LINES_HEADING_SECTION);
   int32_t first = 0;
-  copy_field(2, ITEM_FIRST_LINE, files.detail, &first, sizeof first);
+  get_field(2, ITEM_FIRST_LINE, &first, sizeof first, files.detail);
   ChainWalk walk;
   start_chain(&walk, files.lines, LINE_NEXT, first);
   int32_t line = 0;
   while (next_in_chain(&walk, &line)) {
     uint8_t line_class = 0, code = 0;
-    copy_field(2, LINE_CLASS, files.lines, &line_class, 1);
-    copy_field(2, LINE_CODE, files.lines, &code, 1);
+    get_field(2, LINE_CLASS, &line_class, 1, files.lines);
+    get_field(2, LINE_CODE, &code, 1, files.lines);
     if (negated) {
       negate(LINE_COST, files.lines);
       negate(LINE_AMOUNT, files.lines);
@@ -90,7 +72,7 @@ void print_lines(int negated) {
       const double zero = 0;
       put_field(2, LINE_COST, &zero, files.lines);
     }
-    set_class_text(line_class, code);
+    format_line_class(run.class_text, line_class, code);
     print_checked(LINE_SECTION);
   }
 }
@@ -99,9 +81,9 @@ void print_lines(int negated) {
 void schedule_item() {
   uint8_t type = 0, code = 0;
   int32_t date = 0;
-  copy_field(2, ITEM_TYPE, files.detail, &type, 1);
-  copy_field(2, ITEM_CODE, files.detail, &code, 1);
-  copy_field(2, run.date_field, files.detail, &date, sizeof date);
+  get_field(2, ITEM_TYPE, &type, 1, files.detail);
+  get_field(2, ITEM_CODE, &code, 1, files.detail);
+  get_field(2, run.date_field, &date, sizeof date, files.detail);
   format_text(run.type_text, "%s", transaction_type_text(type));
   run.item_date = date;
   check_balance();

@@ -45,7 +45,7 @@ void read_aging_limits() {
   int32_t control = 0;
   std::memset(run.limits, 0, sizeof run.limits);
   if (read_record(1, &control, files.detail, MODE_READ_WAIT) != ST_OK) return;
-  for (int k = 0; k < LIMIT_COUNT; ++k) get_field(1, CONTROL_AGING_LIMIT_1 + k, &run.limits[k], files.detail);
+  for (int k = 0; k < LIMIT_COUNT; ++k) get_field(1, CONTROL_AGING_LIMIT_1 + k, &run.limits[k], sizeof run.limits[k], files.detail);
 }
 
 void start_totals() {

@@ -2,8 +2,8 @@
 // date lies in the range are deleted from the transaction file (and its
 // index). Nothing is printed.
 #include "programs/ar04/payment_summary.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/status.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
 namespace {
@@ -18,10 +18,10 @@ void clear_payments(const PaymentSelection& selection) {
   first_payment_key(key);
   for (int32_t record; (record = next_payment(key)) > 0;) {
     if (read_record(2, &record, file, MODE_READ_WAIT) != ST_OK) continue;
-    char flag[FLAG_SIZE];
+    char flag[FLAG_SIZE] = {};
     int32_t date = 0;
-    copy_text_field(2, TRANSACTION_CLEAR_FLAG, file, flag, sizeof flag);
-    copy_field(2, TRANSACTION_DATE, file, &date, sizeof date);
+    get_field(2, TRANSACTION_CLEAR_FLAG, flag, sizeof flag, file);
+    get_field(2, TRANSACTION_DATE, &date, sizeof date, file);
     if (flag[0] == 'Y' && date >= selection.start_date && date <= selection.end_date)
       read_record(2, &record, file, MODE_DELETE);
   }

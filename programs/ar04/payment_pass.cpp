@@ -6,8 +6,8 @@
 
 #include "programs/ar04/payment_report.h"
 #include "programs/common/ar_code_texts.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/status.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
@@ -29,17 +29,17 @@ struct Payment {
 // Reads the payment's record and its fields. 0, or the read's status.
 int read_payment(int32_t record, Payment* payment) {
   int16_t file = payment_files.transactions;
+  *payment = Payment{};
   payment->record = record;
   int status = read_record(2, &record, file, MODE_READ_WAIT);
   if (status != ST_OK) return status;
-  copy_field(2, TRANSACTION_CUSTOMER, file, &payment->customer, sizeof payment->customer);
-  copy_field(2, TRANSACTION_DATE, file, &payment->date, sizeof payment->date);
-  copy_field(2, TRANSACTION_TYPE, file, &payment->type, sizeof payment->type);
-  copy_field(2, TRANSACTION_METHOD, file, &payment->method, sizeof payment->method);
-  copy_field(2, TRANSACTION_AMOUNT, file, &payment->amount, sizeof payment->amount);
-  copy_field(2, TRANSACTION_SECOND_AMOUNT, file, &payment->second_amount,
-             sizeof payment->second_amount);
-  copy_text_field(2, TRANSACTION_CLEAR_FLAG, file, payment->flag, sizeof payment->flag);
+  get_field(2, TRANSACTION_CUSTOMER, &payment->customer, sizeof payment->customer, file);
+  get_field(2, TRANSACTION_DATE, &payment->date, sizeof payment->date, file);
+  get_field(2, TRANSACTION_TYPE, &payment->type, sizeof payment->type, file);
+  get_field(2, TRANSACTION_METHOD, &payment->method, sizeof payment->method, file);
+  get_field(2, TRANSACTION_AMOUNT, &payment->amount, sizeof payment->amount, file);
+  get_field(2, TRANSACTION_SECOND_AMOUNT, &payment->second_amount, sizeof payment->second_amount, file);
+  get_field(2, TRANSACTION_CLEAR_FLAG, payment->flag, sizeof payment->flag, file);
   return ST_OK;
 }
 
@@ -90,8 +90,8 @@ void take_payment(Payment* payment, const PaymentSelection& selection, CustomerL
   if (selection.print_lines) print_report_section(REPORT_PAYMENT_LINE);
   if (selection.customer_list) {
     // A blank customer record gives six blanks.
-    char number[CUSTOMER_NUMBER_LENGTH + 1];
-    copy_text_field(2, CUSTOMER_NUMBER, payment_files.customers, number, sizeof number);
+    char number[CUSTOMER_NUMBER_LENGTH + 1] = {};
+    get_field(2, CUSTOMER_NUMBER, number, sizeof number, payment_files.customers);
     merge_payment(list, number, payment->second_amount, payment->amount, payment->record);
   }
   add_to_totals(*payment);

@@ -5,12 +5,13 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "programs/common/field_copy.h"
 #include "programs/common/program_entry.h"
+#include "programs/common/selection_steps.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/programs.h"
 #include "runtime/core/status.h"
 #include "runtime/data/btree.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/field_entry.h"
@@ -75,9 +76,8 @@ void default_dates() {
 // Entry k of the card-account table: the customer number in control-record
 // field 12 + k looked up in the customer index.
 int32_t find_card_account(int k) {
-  char number[CUSTOMER_NUMBER_LENGTH + 1];
-  copy_text_field(1, CONTROL_CARD_ACCOUNT_1 + k - 1, payment_files.customers, number,
-                  sizeof number);
+  char number[CUSTOMER_NUMBER_LENGTH + 1] = {};
+  get_field(1, CONTROL_CARD_ACCOUNT_1 + k - 1, number, sizeof number, payment_files.customers);
   uint8_t key[KEY_BUFFER_SIZE] = {};
   std::memcpy(key, number, std::strlen(number));
   return find_key(key, CUSTOMER_NUMBER_LENGTH, FIND_EQUAL, payment_files.customers_by_number);
@@ -133,56 +133,42 @@ void clear_selection_screen() {
     clear_section(SECTION_LAYOUT_LIST, occurrence);
 }
 
-enum PrintStep { CHOOSE_LAYOUT, ENTER_OPTIONS, ENTER_DATES };
+// After section 5 of Print: the report, unless the selection is unusable.
+int print_selected() {
+  PaymentSelection selection = take_selection();
+  if (!range_usable(selection)) return ST_OK;
+  if (!selection.print_lines && !selection.customer_list) return ST_OK;
+  return print_payment_summary(selection);
+}
+
+const SelectionStep print_steps[] = {
+    {SECTION_OPTIONS, -2, nullptr},
+    {SECTION_DATES, 0, nullptr},
+};
 
 void run_print() {
   start_choice();
-  int16_t list_position = -1;
-  int16_t position = 0;
-  PrintStep step = CHOOSE_LAYOUT;
-  for (;;) {
-    if (step == CHOOSE_LAYOUT) {
-      if (choose_print_layout(&list_position) == RC_BACK) {
-        clear_selection_screen();
-        return;
-      }
-      position = 0;
-      step = ENTER_OPTIONS;
-    } else if (step == ENTER_OPTIONS) {
-      int result = enter_section(SECTION_OPTIONS, 0, &position);
-      if (result != ST_OK && result != RC_BACK) return;
-      step = result == RC_BACK ? CHOOSE_LAYOUT : ENTER_DATES;
-      position = 0;
-    } else {
-      int result = enter_section(SECTION_DATES, 0, &position);
-      if (result != ST_OK && result != RC_BACK) return;
-      if (result == RC_BACK) {
-        step = ENTER_OPTIONS;
-        position = -2;
-        continue;
-      }
-      PaymentSelection selection = take_selection();
-      if (!range_usable(selection)) return;
-      if (!selection.print_lines && !selection.customer_list) return;
-      if (print_payment_summary(selection) != RC_BACK) return;
-      position = 0;
-    }
-  }
+  run_selection_steps({1, nullptr, print_steps, 2, clear_selection_screen, print_selected});
 }
 
-void run_clear() {
-  start_choice();
-  int16_t position = 0;
-  if (enter_section(SECTION_DATES, 0, &position) != ST_OK) {
-    clear_section(SECTION_DATES, 0);
-    return;
-  }
+// After section 5 of Clear: the confirmation, then the clearing.
+int clear_selected() {
   PaymentSelection selection = take_selection();
-  if (!range_usable(selection)) return;
+  if (!range_usable(selection)) return ST_OK;
   if (confirm_yes_no())
     clear_payments(selection);
   else
     clear_section(SECTION_DATES, 0);
+  return ST_OK;
+}
+
+void clear_dates() { clear_section(SECTION_DATES, 0); }
+
+const SelectionStep clear_steps[] = {{SECTION_DATES, 0, nullptr}};
+
+void run_clear() {
+  start_choice();
+  run_selection_steps({0, nullptr, clear_steps, 1, clear_dates, clear_selected});
 }
 
 const char* const menu_items[] = {"", "Print", "Clear"};

@@ -11,10 +11,10 @@
 #include "programs/common/aging_items.h"
 #include "programs/common/ar_codes.h"
 #include "programs/common/chain_walk.h"
-#include "programs/common/field_copy.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/dictionary.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
 namespace {
@@ -39,11 +39,12 @@ int take_item(int32_t record, int handle, int date_field, AgingItem* item, int32
   double amount = 0;
   uint8_t type = 0;
   char reference[REFERENCE_SIZE] = {};
-  int status = copy_field(2, ITEM_NEXT, handle, next, sizeof *next);
-  if (status == ST_OK) status = copy_field(2, date_field, handle, &date, sizeof date);
-  if (status == ST_OK) status = copy_field(2, ITEM_REFERENCE, handle, reference, REFERENCE_SIZE - 1);
-  if (status == ST_OK) status = copy_field(2, ITEM_TYPE, handle, &type, sizeof type);
-  if (status == ST_OK) status = copy_field(2, ITEM_OPEN_AMOUNT, handle, &amount, sizeof amount);
+  *next = 0;
+  int status = get_field(2, ITEM_NEXT, next, sizeof *next, handle);
+  if (status == ST_OK) status = get_field(2, date_field, &date, sizeof date, handle);
+  if (status == ST_OK) status = get_field(2, ITEM_REFERENCE, reference, sizeof reference, handle);
+  if (status == ST_OK) status = get_field(2, ITEM_TYPE, &type, sizeof type, handle);
+  if (status == ST_OK) status = get_field(2, ITEM_OPEN_AMOUNT, &amount, sizeof amount, handle);
   item->amount = amount;
   item->date = date;
   item->record = record;
@@ -95,7 +96,7 @@ int walk_chain(AgingRun* run, int32_t first, int handle, int date_field, int32_t
 int32_t link_after(int32_t record, int handle) {
   int32_t next = 0;
   if (read_chain_record(record, handle) != ST_OK) return 0;
-  if (copy_field(2, ITEM_NEXT, handle, &next, sizeof next) != ST_OK) return 0;
+  if (get_field(2, ITEM_NEXT, &next, sizeof next, handle) != ST_OK) return 0;
   return next;
 }
 
@@ -123,7 +124,7 @@ int collect_items(AgingRun* run, int customer_handle, int detail_handle, int32_t
   int32_t first = 0;
   int status = read_chain_record(customer, customer_handle);
   if (status == ST_OK)
-    status = copy_field(2, CUSTOMER_FIRST_ITEM, customer_handle, &first, sizeof first);
+    status = get_field(2, CUSTOMER_FIRST_ITEM, &first, sizeof first, customer_handle);
   if (status != ST_OK) return status;
   AgingWalk walk;
   status = walk_chain(run, first, detail_handle, date_field, WHOLE_CHAIN, &walk);

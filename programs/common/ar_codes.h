@@ -78,6 +78,19 @@ enum : int {
   CONTROL_CARD_ACCOUNT_1 = 13,
 };
 
+// Customer file 01, record type 1: the company's decimal settings, one
+// byte each holding a count of decimals.
+enum : int {
+  CONTROL_COST_DECIMALS = 5,
+  CONTROL_AMOUNT_DECIMALS = 6,
+  CONTROL_QUANTITY_DECIMALS = 175,
+};
+
+// Every data file's control record (record type 1, record 0) overlays the
+// file header; field 3 is the highest record number in use, which the
+// record layer keeps.
+constexpr int CONTROL_HIGHEST_IN_USE = 3;
+
 // Transaction file 16, record type 2.
 enum : int {
   TRANSACTION_CUSTOMER = 69,       // 32-bit record number in file 01

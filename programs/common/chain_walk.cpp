@@ -1,10 +1,10 @@
 // Walking chains of records (see chain_walk.h).
 #include "programs/common/chain_walk.h"
 
-#include "programs/common/field_copy.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/dictionary.h"
+#include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
 namespace {
@@ -40,7 +40,7 @@ int next_in_chain(ChainWalk* walk, int32_t* record) {
   }
   if (read_record_in_use(current, walk->handle) != ST_RECORD_IN_USE) return 0;
   int32_t next = 0;
-  if (copy_field(2, walk->link_field, walk->handle, &next, sizeof next) == ST_OK) walk->next = next;
+  if (get_field(2, walk->link_field, &next, sizeof next, walk->handle) == ST_OK) walk->next = next;
   *record = current;
   return 1;
 }

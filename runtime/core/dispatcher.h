@@ -30,3 +30,8 @@ int chain_to_executable(const char* request, const char* executable_number);
 [[noreturn]] void go_to_module_menu(char* directory, const char* application, int number);
 int locate_program(const char* application, int number, char* directory);
 [[noreturn]] void switch_program(const char* name);
+
+// Installs the routines through which the lower layers reach messages and
+// help, program switching and the report output (hooks.h). Every
+// executable's main calls it first, before any program runs.
+void install_hooks();

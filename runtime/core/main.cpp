@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
   set_request(argc > 1 ? argv[1] : own_request_name);
   std::memset(station_record, 0, sizeof station_record);
   full_screen_mode = 0;
+  install_hooks();
   install_screen_console();
   console_exit_prompt = exit_prompt;
   terminal_setup();

@@ -6,6 +6,16 @@
 // constant-time. Allocation is first fit over sizes rounded up to a multiple
 // of 6; a block is taken only when its gap to the next header, less 12, is
 // greater than the rounded size, so the rest always forms a free block.
+//
+// In the sanitizer build (AR_SANITIZE) the address sanitizer sees the arena
+// as it sees the C library's heap: every header and every free byte is
+// poisoned, a block's usable bytes are unpoisoned when it is handed out and
+// poisoned again when it is freed or the arena is emptied, so a stray write
+// is reported where it happens; only the header routines below reach the
+// poisoned headers. The sanitizer tracks 8-byte granules of which only a
+// first part can be usable, so where a block ends on a multiple of 8 and the
+// block after it is in use, that block's header stays reachable. The chain's
+// invariants are checked after every allocation and free in that build.
 #include "runtime/core/memory.h"
 
 #include <cstring>
@@ -14,6 +24,16 @@
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/terminal.h"
+
+#if AR_SANITIZE
+#include <sanitizer/asan_interface.h>
+
+#include <cstdio>
+#include <cstdlib>
+#define HEADER_ACCESS __attribute__((no_sanitize_address))
+#else
+#define HEADER_ACCESS
+#endif
 
 namespace {
 
@@ -29,23 +49,56 @@ static_assert(SENTINEL == ARENA_SIZE);
 alignas(16) uint8_t arena[ARENA_SIZE + HEADER_SIZE];
 bool chain_built;
 
-uint32_t next_of(uint32_t header) {
+HEADER_ACCESS uint32_t next_of(uint32_t header) {
   uint32_t next;
   memcpy(&next, arena + header, sizeof next);
   return next;
 }
 
-void set_next(uint32_t header, uint32_t next) { memcpy(arena + header, &next, sizeof next); }
+HEADER_ACCESS void set_next(uint32_t header, uint32_t next) { memcpy(arena + header, &next, sizeof next); }
 
-uint16_t in_use_of(uint32_t header) {
+HEADER_ACCESS uint16_t in_use_of(uint32_t header) {
   uint16_t word;
   memcpy(&word, arena + header + 4, sizeof word);
   return word;
 }
 
-void set_in_use(uint32_t header, uint16_t word) { memcpy(arena + header + 4, &word, sizeof word); }
+HEADER_ACCESS void set_in_use(uint32_t header, uint16_t word) { memcpy(arena + header + 4, &word, sizeof word); }
+
+#if AR_SANITIZE
+void hide(uint32_t from, uint32_t to) { ASAN_POISON_MEMORY_REGION(arena + from, to - from); }
+
+void reveal(uint32_t from, uint32_t to) { ASAN_UNPOISON_MEMORY_REGION(arena + from, to - from); }
+
+void check(bool holds, const char* invariant) {
+  if (holds) return;
+  std::fprintf(stderr, "arena invariant broken: %s\n", invariant);
+  std::abort();
+}
+
+// The chain runs upwards in whole headers from 0 to the sentinel, which is
+// in use and last; every in-use word is 0 or 1; after a merge no free block
+// is followed by another.
+void check_chain(bool merged) {
+  uint32_t header = 0;
+  while (header != SENTINEL) {
+    uint32_t next = next_of(header);
+    check(header % HEADER_SIZE == 0, "a header on a multiple of 6");
+    check(next >= header + HEADER_SIZE && next <= SENTINEL, "the next header above this one");
+    check(in_use_of(header) <= IN_USE, "an in-use word of 0 or 1");
+    check(!merged || in_use_of(header) != 0 || in_use_of(next) != 0, "no two free blocks in a row");
+    header = next;
+  }
+  check(next_of(SENTINEL) == NO_NEXT && in_use_of(SENTINEL) == IN_USE, "the sentinel in use and last");
+}
+#else
+void hide(uint32_t, uint32_t) {}
+void reveal(uint32_t, uint32_t) {}
+void check_chain(bool) {}
+#endif
 
 void build_chain() {
+  hide(0, SENTINEL + HEADER_SIZE);
   set_next(0, SENTINEL);
   set_in_use(0, 0);
   set_next(SENTINEL, NO_NEXT);
@@ -75,6 +128,7 @@ void* take_first_fit(int rounded) {
     set_in_use(rest, 0);
     set_next(header, rest);
     set_in_use(header, IN_USE);
+    reveal(header + HEADER_SIZE, rest);
     return arena + header + HEADER_SIZE;
   }
   return nullptr;
@@ -102,9 +156,12 @@ void* mem_alloc(int size) {
   if (!chain_built) build_chain();
   int rounded = (size + 5) / 6 * 6;
   void* p = take_first_fit(rounded);
-  if (p != nullptr) return p;
-  merge_free_blocks();
-  return take_first_fit(rounded);
+  if (p == nullptr) {
+    merge_free_blocks();
+    p = take_first_fit(rounded);
+  }
+  check_chain(false);
+  return p;
 }
 
 int mem_free(void* p) {
@@ -114,7 +171,9 @@ int mem_free(void* p) {
     fatal_exit();
   }
   set_in_use(header, 0);
+  hide(header + HEADER_SIZE, next_of(header));
   merge_free_blocks();
+  check_chain(true);
   return 0;
 }
 
@@ -126,6 +185,7 @@ int mem_block_size(const void* p) {
 
 void mem_reset() {
   chain_built = false;
+  hide(0, SENTINEL + HEADER_SIZE);
   if (console.forget_windows != nullptr) console.forget_windows();
 }
 

@@ -2,6 +2,7 @@
 // cache, else in "UTMESSAG.DAT" under AFILES), shows it, and ends the process
 // for severity 'F'. An unreadable message file or record degrades to a fixed
 // text with the site and number, which the user can look up.
+#include <cstdlib>
 #include <cstring>
 
 #include "runtime/core/context.h"
@@ -10,8 +11,6 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/core/terminal.h"
-
-int message_shown;
 
 namespace {
 
@@ -68,6 +67,33 @@ void show_without_description(int site, int n, const char* text) {
   if (full_screen_mode) acknowledge_message();
 }
 
+// Set once the message file was found missing in this executable.
+int message_file_missing;
+
+// Without the message file, the first message says what is wrong and waits
+// for the user; later ones show their site and number on the message line
+// only, so that an installation without its delivered files does not stop
+// the user at every message. A file that exists but cannot be opened now
+// (too many open files, say) takes the fallback text every time.
+void show_without_file(int site, int n, const char* text, int status) {
+  if (status != ST_NOT_FOUND) {
+    show_without_description(site, n, text);
+    return;
+  }
+  if (message_file_missing) {
+    MessageRecord record{};
+    std::strcpy(record.text, NO_DESCRIPTION);
+    present_message(site, n, record, -1, text);
+    return;
+  }
+  message_file_missing = 1;
+  MessageRecord record{};
+  std::strcpy(record.text, std::getenv("AFILES") ? "The message file UTMESSAG.DAT is not in AFILES."
+                                                  : "AFILES is not set: no message file UTMESSAG.DAT.");
+  present_message(site, n, record, -1, text);
+  if (full_screen_mode) acknowledge_message();
+}
+
 }  // namespace
 
 uint32_t message_load32(const uint8_t* p) {
@@ -99,8 +125,9 @@ int show_message(int site, int number, const char* text) {
     return number;
   }
   int16_t handle = -1;
-  if (open_message_file(&handle) != ST_OK) {
-    show_without_description(site, number, text);
+  int status = open_message_file(&handle);
+  if (status != ST_OK) {
+    show_without_file(site, number, text, status);
     return number;
   }
   MessageRecord record{};

@@ -9,11 +9,13 @@
 
 #include <cstdint>
 
+#include "runtime/core/file_names.h"
+#include "runtime/core/hooks.h"
+
 constexpr int MESSAGE_RECORD_SIZE = 68;
 constexpr int MESSAGE_CACHE_SIZE = 20;
 constexpr int HELP_RECORD_SIZE = 70;
 constexpr int WINDOW_LINE_SIZE = 61;  // 60 characters and a terminator
-constexpr int FILE_NAME_SIZE = 128;
 
 // A record of the message file; record n holds message n.
 struct MessageRecord {
@@ -37,12 +39,6 @@ struct HelpRecord {
   char text[62];       // zero-terminated line text
 };
 static_assert(sizeof(HelpRecord) == HELP_RECORD_SIZE);
-
-// Set whenever a message has been shown; while it is set show_message shows
-// nothing. Cleared by acknowledge_message and by line input when the user
-// leaves a field, so that one failure reported at several levels reaches
-// the user once.
-extern int message_shown;
 
 // Shows message `number` for call site `site` with the caller's text for its
 // "%s"; returns the number. Shows nothing while a message is already shown,
@@ -70,11 +66,3 @@ void fill_message_cache();
 // One logical key read with the cursor at (row, column) of the current
 // window; the single-key read of line input.
 int read_single_key(int row, int column);
-
-// The file's name under the directory held by environment variable
-// `variable` (empty when not set) into name (FILE_NAME_SIZE bytes).
-void directory_file_name(char* name, const char* variable, const char* file);
-
-// 0 with the last record number of the record file open on handle (the
-// fourth number of its header), or the read status. Reports nothing.
-int read_last_record_number(int handle, int32_t* last);

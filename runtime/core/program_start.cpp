@@ -3,12 +3,11 @@
 #include <cstring>
 
 #include "runtime/core/context.h"
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/program_start.h"
 #include "runtime/forms/values.h"
-#include "runtime/report/print.h"
 #include "runtime/screen/screen.h"
 
 namespace {
@@ -17,7 +16,7 @@ namespace {
 [[noreturn]] void switch_to_station_definition() {
   char name[8];
   format_text(name, "P%.4s02", utility_application());
-  switch_program(name);
+  hooks.switch_program(name);
 }
 
 // The stored work date is checked; one that is not a date is replaced from
@@ -36,7 +35,7 @@ int begin_program() {
   if (!full_screen_mode) switch_to_station_definition();
   set_attribute(0);
   format_text(release_text, "%02d", RELEASE_NUMBER);
-  reset_report_state();
+  hooks.reset_report_state();
   fill_message_cache();
   check_work_date();
   if (application_code[0] == PRODUCT_CODE[0])

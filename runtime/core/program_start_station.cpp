@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "runtime/core/context.h"
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/memory.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/program_start.h"
@@ -32,7 +32,7 @@ int own_station_record() {
 // Utility program 2 of the utility application, by request name.
 [[noreturn]] void run_station_definition() {
   format_text(request_buffer, "%s02%02d.OVR", utility_application(), RELEASE_NUMBER);
-  end_program();
+  hooks.end_program();
 }
 
 // Opens the file shared, waiting while another station holds it

@@ -22,6 +22,8 @@ enum : int {
   ST_BAD_RECORD = 34,
   ST_FIELD_UNDEFINED = 35,
   ST_NO_FIELD_OF_TYPE = 36,
+  ST_FIELD_TOO_LONG = 38,  // a field longer than the program's variable
+  ST_DICTIONARY_DAMAGED = 500,  // a file's definition does not add up
   ST_BAD_OPERATION = -1,
   ST_PRINTER_OPEN_FAILED = -10,
 };

@@ -58,6 +58,12 @@ int upper_char(int c);
 void release_all_locks();
 void check_environment();  // the first-use check; runs once
 
+// The longest directory prefix a directory variable (AUSER, AFILES, APROGS)
+// may hold: the file-name buffers keep room for the longest file name after
+// it. The environment check refuses a longer value, which would otherwise
+// be cut short into the name of another file.
+constexpr int DIRECTORY_PREFIX_LIMIT = 100;
+
 constexpr int OS_TYPE_LINUX = 30;
 
 // The operating-system type in force (after OSTYPE).

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/files.h"
 #include "runtime/core/format.h"
@@ -42,15 +43,17 @@ bool decimal_value(const char* text, int* value) {
   return true;
 }
 
-// A directory that cannot take a file stops the process. A test file held
-// by another process (a station starting at the same moment; the station
-// number is not known yet when the check runs) shows that it can.
+// A directory that cannot take a file, or whose name is too long for the
+// file names built on it, stops the process. A test file held by another
+// process (a station starting at the same moment; the station number is
+// not known yet when the check runs) shows that it can.
 void check_directory(const char* variable) {
   const char* directory = getenv(variable);
   if (!directory) return;
   char name[PATH_MAX];
   int length = snprintf(name, sizeof name, "%sQ2YXTF%2d.TMP", directory, station_number());
-  bool named = length < static_cast<int>(sizeof name);
+  bool named = length < static_cast<int>(sizeof name) &&
+               strlen(directory) <= static_cast<size_t>(DIRECTORY_PREFIX_LIMIT);
   int16_t handle = -1;
   int status = named ? sys_request(SYS_CREATE, name, 1, &handle) : ST_NOT_FOUND;
   if (status == ST_DENIED && file_extended_error() == SHARING_VIOLATION) return;

@@ -172,7 +172,7 @@ int compare_entries(const IndexTree* tree, const uint8_t* a, const uint8_t* b) {
 static int entries_before(const IndexTree* tree, const uint8_t* node, const uint8_t* entry,
                           int strict) {
   int low = 0, high = node_count(node);
-  if (high > tree->header.max_entries + 1) high = tree->header.max_entries + 1;
+  if (high > tree->header.max_entries) high = tree->header.max_entries;
   while (low < high) {
     int mid = (low + high) / 2;
     int c = compare_entries(tree, node_entry(tree, node, mid + 1), entry);

@@ -2,7 +2,7 @@
 // damaged flag, header write and unlock after it.
 #include "runtime/data/btree_update.h"
 
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 
 int check_update(IndexTree* tree, int entry_length) {
@@ -14,13 +14,13 @@ int check_update(IndexTree* tree, int entry_length) {
 
 int finish_update(IndexTree* tree, int status, int site) {
   if (status > 0 && status != ST_KEY_NOT_FOUND) {
-    show_message(site, status, "");
+    hooks.show_message(site, status, "");
     tree->header.damaged = INDEX_DAMAGED;
     tree->header_changed = 1;
   }
   int written = close_tree(tree);
   if (written != ST_OK && status == ST_OK) {
-    show_message(site, written, "");
+    hooks.show_message(site, written, "");
     status = written;
   }
   return status;
@@ -57,7 +57,7 @@ int run_update(int handle, int node_size, const void* entry, int entry_length, i
   IndexTree tree;
   int status = open_tree(&tree, handle, node_size);
   if (status != ST_OK) {
-    show_message(site, status, "");
+    hooks.show_message(site, status, "");
     return status;
   }
   if (tree.header.damaged == INDEX_DAMAGED) {

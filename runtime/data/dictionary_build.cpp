@@ -1,12 +1,11 @@
-// A file's field table and record buffer from its dictionary definition.
-// Data locations are given out from the start of the record buffer in
-// descriptor order, saved-copy locations from the start of the saved-copy
-// area to fields of copy class 'P' or 'S'; both go back to the start at a
-// field definition record of continuation 0. A field that would not fit in
-// the record buffer or the saved-copy area, or whose length does not suit
-// its type, is left out of the table (using it gives "field not defined"),
-// so that a damaged dictionary can never make field access write outside
-// the block.
+// A file's field table and record buffer from its dictionary definition,
+// once check_definition has found it sound. Data locations are given out
+// from the start of the record buffer in descriptor order, saved-copy
+// locations from the start of the saved-copy area to fields of copy class
+// 'P' or 'S'; both go back to the start at a field definition record of
+// continuation 0. The table and the block are sized by what the definition
+// holds (its descriptors, the saved copies its layouts need), never by a
+// count alone.
 #include "runtime/data/dictionary_build.h"
 
 #include <cstring>
@@ -15,6 +14,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
+#include "runtime/data/dictionary_check.h"
 #include "runtime/data/record_file.h"
 
 namespace {
@@ -32,7 +32,6 @@ struct Layout {
   WorkEntry* entry;
   int capacity;  // entries the table has room for, terminator excluded
   int count;
-  int saved_size;
   int data_offset;
   int saved_offset;
   uint8_t* saved_area;
@@ -46,13 +45,8 @@ void append_field(Layout& l, const uint8_t* d, int record_type) {
   f.length = d[DESC_LENGTH];
   f.change_flag = FLAG_NO_COPY;
   char copy_class = static_cast<char>(d[DESC_COPY_CLASS]);
-  bool usable = true;
   if (l.entry->slot.kind == 'M') {
-    int size = field_type_size(f.type);
-    usable = (size == 0 || size == f.length) &&
-             l.data_offset + f.length <= l.entry->slot.record_length;
     if (l.entry->slot.open_option != OPTION_NO_COPIES && (copy_class == 'P' || copy_class == 'S')) {
-      usable = usable && l.saved_offset + f.length <= l.saved_size;
       f.change_flag = copy_class == 'P' ? FLAG_KEY : FLAG_UNCHANGED;
       f.saved = l.saved_area + l.saved_offset;
       l.saved_offset += f.length;
@@ -60,7 +54,7 @@ void append_field(Layout& l, const uint8_t* d, int record_type) {
     f.data = l.entry->block + l.data_offset;
     l.data_offset += f.length;
   }
-  if (usable) std::memcpy(&l.entry->slot.fields[l.count++], &f, sizeof f);
+  std::memcpy(&l.entry->slot.fields[l.count++], &f, sizeof f);
 }
 
 void append_terminator(Layout& l) {
@@ -102,25 +96,27 @@ void fill_slot(WorkEntry* entry, const uint8_t* definition, const FileListEntry&
 
 int build_file_tables(WorkEntry* entry, const uint8_t* definition, const FileListEntry& row,
                       const char* application, const char* company, int dictionary,
-                      int32_t position, int32_t highest_used) {
+                      int32_t position, int32_t highest_used, char* fault) {
+  DefinitionShape shape{};
+  int status = check_definition(definition, dictionary, position, highest_used, &shape, fault);
+  if (status != ST_OK) return status;
   fill_slot(entry, definition, row, application, company);
   Layout l{};
   l.entry = entry;
-  l.capacity = static_cast<uint16_t>(load_be16(definition + DEF_DESCRIPTOR_TOTAL));
+  l.capacity = shape.descriptors;
   int table_size = (l.capacity + 1) * static_cast<int>(sizeof(FieldDef));
   entry->slot.fields = static_cast<FieldDef*>(allocate(table_size));
   if (entry->slot.kind == 'M') {
-    if (row.open_option != OPTION_NO_COPIES)
-      l.saved_size = static_cast<uint16_t>(load_be16(definition + DEF_SAVED_SIZE));
-    int size = entry->slot.record_length + l.saved_size;
+    int saved_size = row.open_option != OPTION_NO_COPIES ? shape.saved_needed : 0;
+    int size = entry->slot.record_length + saved_size;
     entry->block = static_cast<uint8_t*>(allocate(size));
     mem_fill(entry->block, size, 0);
     l.saved_area = entry->block + entry->slot.record_length;
   }
   uint8_t record[DICTIONARY_RECORD_SIZE];
   for (int32_t r = position + 1; r < highest_used; ++r) {
-    int status = sys_request(SYS_READ, static_cast<void*>(record), static_cast<long>(r),
-                             DICTIONARY_RECORD_SIZE, dictionary);
+    status = sys_request(SYS_READ, static_cast<void*>(record), static_cast<long>(r),
+                         DICTIONARY_RECORD_SIZE, dictionary);
     if (status != ST_OK) return status;
     if (record[0] != entry->slot.file_number) break;
     add_definition_record(l, record);

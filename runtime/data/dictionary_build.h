@@ -19,10 +19,12 @@ struct __attribute__((packed)) WorkEntry {
 // Fills entry from the file definition record at position of the open
 // dictionary and the field definition records after it (up to, not
 // including, highest_used): slot, field table and, for kind 'M', the block.
-// Memory exhaustion is fatal. 0, or the status of a failed dictionary read.
+// Memory exhaustion is fatal. 0; ST_DICTIONARY_DAMAGED with the fault in
+// fault (DICTIONARY_FAULT_SIZE bytes) when the definition does not add up
+// (nothing is allocated then); or the status of a failed dictionary read.
 int build_file_tables(WorkEntry* entry, const uint8_t* definition, const FileListEntry& row,
                       const char* application, const char* company, int dictionary,
-                      int32_t position, int32_t highest_used);
+                      int32_t position, int32_t highest_used, char* fault);
 
 // Frees the field table and block of an entry that was never opened.
 void release_file_tables(WorkEntry* entry);

@@ -7,20 +7,22 @@
 //
 // Failures, by case: A the dictionary cannot be opened or its header read;
 // B a definition is missing (or its search failed to read); C a dictionary
-// record or a path-table lookup fails; D a data file cannot be opened. The
+// record cannot be read or a definition is damaged (ST_DICTIONARY_DAMAGED),
+// or a path-table lookup fails; D a data file cannot be opened. The
 // deciding number (first row's file number for A, the searched file number
 // for B, the current row's for C and D) chooses: not negative, the program
 // is left for the main menu; negative, the failure is returned.
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/core/dispatcher.h"
+#include "runtime/core/file_names.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary_build.h"
+#include "runtime/data/dictionary_check.h"
 #include "runtime/data/journal.h"
 #include "runtime/data/record_file.h"
 
@@ -64,9 +66,9 @@ int fail(Opening& o, FailureCase failure, int status, int deciding, int row) {
     char text[24];
     format_text(text, "%4.4s%2.2s%2.2s.DAT", o.application, o.company,
                 static_cast<const char*>(number));
-    show_message(SITE, shown, text);
+    hooks.show_message(SITE, shown, text);
   }
-  if (deciding >= 0) switch_program("P00");
+  if (deciding >= 0) hooks.switch_program("P00");
   release_work(o);
   return -1;
 }
@@ -104,8 +106,9 @@ int read_definitions(Opening& o) {
       have_definition = true;
       position = found;
     }
+    char fault[DICTIONARY_FAULT_SIZE];
     status = build_file_tables(&o.work[i], definition, row, o.application, o.company,
-                               dictionary, position, header.highest_used);
+                               dictionary, position, header.highest_used, fault);
     if (status != ST_OK) {
       sys_request(SYS_CLOSE, static_cast<int>(dictionary));
       return fail(o, CASE_RECORD, status, row.file_number, i);

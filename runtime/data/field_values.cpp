@@ -24,6 +24,23 @@ int32_t to_int32(double x) {
 
 }  // namespace
 
+size_t program_size(char type, int length) {
+  switch (type) {
+    case 'D':
+    case 'F':
+      return sizeof(double);
+    case 'I':
+      return sizeof(int16_t);
+    case 'J':
+    case 'L':
+      return sizeof(int32_t);
+    case 'T':
+      return static_cast<size_t>(length) + 1;
+    default:
+      return static_cast<size_t>(length);
+  }
+}
+
 void stored_to_program(char type, int length, const uint8_t* stored, void* program) {
   switch (type) {
     case 'F': {

@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/data/field_values.h"
 
@@ -21,7 +21,7 @@ constexpr int SITE_BLANK = 13;
 FieldDef* accessible_field(int record_type, int field_number, int handle, int site) {
   FieldDef* f = find_field(record_type, field_number, handle);
   if (f && f->data) return f;
-  show_message(site, ST_FIELD_UNDEFINED, data_file_name(handle));
+  hooks.show_message(site, ST_FIELD_UNDEFINED, data_file_name(handle));
   return nullptr;
 }
 
@@ -37,9 +37,11 @@ FieldDef* find_field(int record_type, int field_number, int handle) {
   return nullptr;
 }
 
-int get_field(int record_type, int field_number, void* destination, int handle) {
+int get_field(int record_type, int field_number, void* destination, size_t size, int handle) {
   FieldDef* f = accessible_field(record_type, field_number, handle, SITE_GET);
   if (!f) return ST_FIELD_UNDEFINED;
+  if (program_size(f->type, f->length) > size)
+    return hooks.show_message(SITE_GET, ST_FIELD_TOO_LONG, data_file_name(handle));
   stored_to_program(f->type, f->length, f->data, destination);
   return ST_OK;
 }
@@ -61,7 +63,7 @@ int put_field(int record_type, int field_number, const void* source, int handle)
 int blank_record(int record_type, int handle) {
   FieldDef* first = find_field(record_type, 0, handle);
   if (!first || !first->data) {
-    show_message(SITE_BLANK, ST_NO_FIELD_OF_TYPE, "");
+    hooks.show_message(SITE_BLANK, ST_NO_FIELD_OF_TYPE, "");
     return ST_NO_FIELD_OF_TYPE;
   }
   int type = first->record_type;

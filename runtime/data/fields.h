@@ -9,13 +9,21 @@
 // Only the record buffer is touched, never the file.
 #pragma once
 
+#include <cstddef>
+
 #include "runtime/data/dictionary.h"
 
 // First field of the handle's table matching both numbers (0 = any), or null.
 FieldDef* find_field(int record_type, int field_number, int handle);
 
-// 0, or 35 when the field is not defined (shown with site 51 / 70).
-int get_field(int record_type, int field_number, void* destination, int handle);
+// The field's value into destination, a variable of size bytes. 0; 35 when
+// the field is not defined; 38 when its program form (program_size) does not
+// fit in size bytes, so that a dictionary edited to a longer field can never
+// overrun the program's variable. Both are shown with site 51 and leave the
+// destination untouched.
+int get_field(int record_type, int field_number, void* destination, size_t size, int handle);
+
+// 0, or 35 when the field is not defined (shown with site 70).
 int put_field(int record_type, int field_number, const void* source, int handle);
 
 // Spaces into the 'T' fields and zero bytes into the others of the record

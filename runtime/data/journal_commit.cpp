@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys_journal.h"
 #include "runtime/data/dictionary.h"
@@ -34,7 +34,7 @@ int report_failure(int status, int data, int of_journal) {
     sys_journal_name(data, name, sizeof name);
   else
     std::strncpy(name, data_file_name(data), sizeof name - 1), name[sizeof name - 1] = '\0';
-  show_message(SITE_READ_RECORD, status, name);
+  hooks.show_message(SITE_READ_RECORD, status, name);
   return status;
 }
 

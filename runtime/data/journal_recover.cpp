@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "runtime/core/format.h"
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/core/sys_journal.h"
@@ -150,7 +150,7 @@ int open_table(const Loaded& j, int data, int* handles, int* opened) {
   for (int f = 1; f < j.header.file_count; ++f) {
     handles[f] = find_index_file(j.index_numbers[f], data);
     if (handles[f] >= 0) continue;
-    char path[FILE_NAME_SIZE + 128];
+    char path[512];
     if (j.files[f].path_length >= static_cast<int>(sizeof path)) return ST_NOT_FOUND;
     std::memcpy(path, j.files[f].path, j.files[f].path_length);
     path[j.files[f].path_length] = '\0';
@@ -191,11 +191,11 @@ int recover_change(int data_handle, int site) {
   change_discard();
   if (found == FOUND_UNUSABLE) {
     status = ST_JOURNAL_DAMAGED;
-    show_message(site, status, data_file_name(data_handle));
+    hooks.show_message(site, status, data_file_name(data_handle));
   } else if (status != ST_OK) {
     char name[64];
     sys_journal_name(data_handle, name, sizeof name);
-    show_message(site, status, name);
+    hooks.show_message(site, status, name);
   }
   return status;
 }

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/data/btree.h"
 #include "runtime/data/dictionary.h"
@@ -40,11 +40,11 @@ int build_key(void* buffer, int32_t record, int data_handle, int index_handle,
   for (; key->field_number != FIELD_END; ++key) {
     const FieldDef* field = find_field(2, key->field_number, data_handle);
     if (!field || !field->data) {
-      show_message(SITE_BUILD_KEY, ST_FIELD_UNDEFINED, "");
+      hooks.show_message(SITE_BUILD_KEY, ST_FIELD_UNDEFINED, "");
       return ST_FIELD_UNDEFINED;
     }
     if (used + field->length + RECORD_NUMBER_SIZE > KEY_BUFFER_SIZE) {
-      show_message(SITE_BUILD_KEY, ST_INDEX_DAMAGED, "");
+      hooks.show_message(SITE_BUILD_KEY, ST_INDEX_DAMAGED, "");
       return ST_INDEX_DAMAGED;
     }
     const uint8_t* from =
@@ -68,7 +68,7 @@ int update_keys(int32_t record, int data_handle, int key, int operation) {
     if (key < 0 && pair.kind != 'P' && pair.kind != 'S') continue;
     int index = find_index_file(pair.index_file, data_handle);
     if (index < 0) {
-      show_message(SITE_READ_RECORD, ST_BAD_HANDLE, data_file_name(data_handle));
+      hooks.show_message(SITE_READ_RECORD, ST_BAD_HANDLE, data_file_name(data_handle));
       return ST_BAD_HANDLE;
     }
     uint8_t entry[KEY_BUFFER_SIZE];

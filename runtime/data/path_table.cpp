@@ -2,7 +2,8 @@
 // Failures are shown with site 87 and the table's name.
 #include "runtime/data/path_table.h"
 
-#include "runtime/core/messages.h"
+#include "runtime/core/file_names.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/record_file.h"
@@ -15,7 +16,7 @@ constexpr char TABLE_NAME[] = "UTPATHTB.DAT";
 
 int report(int status, int16_t handle) {
   if (handle >= 0) sys_request(SYS_CLOSE, static_cast<int>(handle));
-  show_message(SITE, status, TABLE_NAME);
+  hooks.show_message(SITE, status, TABLE_NAME);
   return status;
 }
 

@@ -2,7 +2,7 @@
 // record-file form.
 #include "runtime/data/record_file.h"
 
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/data/journal.h"
 
@@ -43,7 +43,7 @@ int read_header(FileHeader* header, int handle) {
   uint8_t bytes[FILE_HEADER_SIZE];
   int status = page_read(handle, 0, bytes, FILE_HEADER_SIZE);
   if (status != ST_OK) {
-    show_message(72, status, "");
+    hooks.show_message(72, status, "");
     return status;
   }
   header->next_free = load_be32(bytes);

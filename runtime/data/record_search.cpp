@@ -4,7 +4,7 @@
 // lower half rather than giving up.
 #include <cstring>
 
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/record_file.h"
@@ -25,7 +25,7 @@ struct Search {
 int read_at(const Search& s, int32_t r) {
   int status = sys_request(SYS_READ, static_cast<void*>(s.buffer), static_cast<long>(r),
                            s.record_length, s.handle);
-  if (status != ST_OK) show_message(s.site, status, "");
+  if (status != ST_OK) hooks.show_message(s.site, status, "");
   return status;
 }
 
@@ -38,7 +38,7 @@ int compare_key(const Search& s) {
 }
 
 int32_t not_found(const Search& s, int number) {
-  if (number != 0) show_message(s.site, number, "");
+  if (number != 0) hooks.show_message(s.site, number, "");
   return 0;
 }
 

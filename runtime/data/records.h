@@ -33,6 +33,10 @@ int read_record_in_use(int32_t record, int handle);
 
 // 0 free, 14 in use, or the status of the seek or read (5 beyond the end).
 int record_in_use(int32_t record, int handle);
+// The number of the last record the file holds (0 when it holds record 0
+// only), found with a few reads: a bound for walks by record number that
+// must not trust a count read from the file.
+int32_t last_record_in_file(int handle);
 // As record_in_use for any record file, with its record length.
 int record_state(int handle, int32_t record, int record_length);
 

@@ -1,8 +1,9 @@
 // Record states, record locks, the header lock and the change it guards,
 // and the pieces every record mode shares.
+#include <cstdint>
 #include <cstring>
 
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/fields.h"
@@ -21,6 +22,29 @@ int record_in_use(int32_t record, int handle) {
   const FileSlot* slot = file_slot(handle);
   if (!slot) return ST_BAD_HANDLE;
   return record_state(handle, record, slot->record_length);
+}
+
+int32_t last_record_in_file(int handle) {
+  const FileSlot* slot = file_slot(handle);
+  if (!slot) return 0;
+  auto held = [&](int32_t record) {
+    return record_state(handle, record, slot->record_length) != ST_SHORT;
+  };
+  // Doubling finds a record beyond the end, halving the last one before it.
+  int32_t low = 0, high = 1;
+  while (held(high)) {
+    low = high;
+    if (high > INT32_MAX / 2) return high;
+    high *= 2;
+  }
+  while (high - low > 1) {
+    int32_t middle = low + (high - low) / 2;
+    if (held(middle))
+      low = middle;
+    else
+      high = middle;
+  }
+  return low;
 }
 
 int lock_record(int32_t record, int handle) {
@@ -51,7 +75,7 @@ uint8_t* record_buffer(const FileSlot* slot, int record_type, int handle) {
 }
 
 int report_record(int status, int handle) {
-  show_message(SITE_READ_RECORD, status, data_file_name(handle));
+  hooks.show_message(SITE_READ_RECORD, status, data_file_name(handle));
   return status;
 }
 

@@ -9,9 +9,10 @@
 #include <cstring>
 
 #include "runtime/core/context.h"
+#include "runtime/core/file_names.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/memory.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary.h"
@@ -39,7 +40,7 @@ void dictionary_file(char* file) {
 int report_dictionary(int status) {
   char file[16];
   dictionary_file(file);
-  show_message(SITE, status, file);
+  hooks.show_message(SITE, status, file);
   return status;
 }
 
@@ -52,7 +53,7 @@ void own_work_file(char* file) {
 int report_work_file(int status) {
   char file[16];
   own_work_file(file);
-  show_message(SITE, status, file);
+  hooks.show_message(SITE, status, file);
   return status;
 }
 

@@ -248,10 +248,8 @@ int enter_section(int section, int occurrence, int16_t* position) {
   int cut_rule = section < 0;
   if (cut_rule) section = -section;
   ScreenItem* first = nullptr;
-  if (repeat_offset(section, occurrence, &first, &entry_row_offset, &entry_column_offset) !=
-          ST_OK ||
-      !first)
-    return 0;
+  int status = repeat_offset(section, occurrence, &first, &entry_row_offset, &entry_column_offset);
+  if (status != ST_OK) return status;
   entry_item = first;
   if (*position == POSITION_LAST) {
     go_to_last_input(section, first);
@@ -260,6 +258,6 @@ int enter_section(int section, int occurrence, int16_t* position) {
     return 0;
   }
   while (entry_item->section == section && !is_input_field(entry_item)) ++entry_item;
-  if (entry_item->section != section) return 0;
+  if (entry_item->section != section) return show_message(SITE_FIELD_ENTRY, MSG_NO_SECTION, "");
   return enter_fields(section, cut_rule, first, position);
 }

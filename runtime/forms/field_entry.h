@@ -17,6 +17,7 @@
 
 constexpr int SITE_FIELD_ENTRY = 76;
 constexpr int MSG_BAD_ENTRY = 62;
+constexpr int MSG_NO_SECTION = 42;
 constexpr int ENTRY_TEXT_SIZE = 81;  // 80 characters and the NUL
 constexpr int NOT_ACCEPTABLE = -1;   // store_field, check_field
 
@@ -34,7 +35,11 @@ extern int entry_column_offset;
 //   out  -2 after leaving upwards; -1 after ';' or '@' alone (accept the
 //        rest); 0 after a normal pass through the last field.
 // Returns 0 when the section is done, 45 when the user left it upwards from
-// its first input field, else the message number of a storing error.
+// its first input field, else the message number of a storing error, or
+// 42 (shown) when the section has no input field to enter (a damaged or
+// missing screen format): then no key has been read, and a caller that
+// asks again would ask for ever, so every caller takes any result but 0
+// as the end of its question.
 int enter_section(int section, int occurrence, int16_t* position);
 
 // Converts the entry text (ENTRY_TEXT_SIZE bytes; aligned, completed or

@@ -164,13 +164,19 @@ void put_record_back(int handle, KeptRecord* kept) {
   kept->copy = nullptr;
 }
 
-// A record-number list's end: field 3 of the control record.
+// A record-number list's end: field 3 of the control record, but never
+// past the end of the file, so that a damaged count cannot make the list
+// walk through billions of records that do not exist.
 int read_highest(PickList* list) {
   int32_t control = 0;
   if (read_record(1, &control, list->data_handle, MODE_READ_WAIT) != ST_OK) return RC_BACK;
   const FieldDef* field = find_field(1, CONTROL_HIGHEST_FIELD, list->data_handle);
   if (!field || (field->type != 'L' && field->type != 'J')) return RC_BACK;
-  return get_field(1, CONTROL_HIGHEST_FIELD, &list->highest, list->data_handle);
+  int status =
+      get_field(1, CONTROL_HIGHEST_FIELD, &list->highest, sizeof list->highest, list->data_handle);
+  int32_t last = last_record_in_file(list->data_handle);
+  if (list->highest > last) list->highest = last;
+  return status;
 }
 
 int take_line(const PickList* list, char* text) {

@@ -26,7 +26,7 @@ void draw_line(PickList* list, int k) {
   if (line->record != 0) {
     int32_t record = line->record;
     if (read_record(2, &record, list->data_handle, MODE_READ) == ST_OK)
-      get_field(2, list->display_field, display, list->data_handle);
+      get_field(2, list->display_field, display, sizeof display, list->data_handle);
     display[DISPLAY_BUFFER_SIZE - 1] = '\0';
   }
   put_text_at(k + 1, 1, PICK_ATTRIBUTE, "%-*.*s%*s%c%-*.*s", list->text_width, list->text_width,

@@ -93,7 +93,7 @@ int fetch_file_value(const ScreenItem* item, FieldValue* value) {
   if (handle < 0) return show_message(SITE_RENDER, ST_BAD_HANDLE, "");
   const uint8_t* bytes = item_bytes(item);
   alignas(double) uint8_t raw[TEXT_ROOM] = {};
-  int status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), raw, handle);
+  int status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), raw, sizeof raw, handle);
   if (status != ST_OK) return status;
   switch (bytes[FIELD_TYPE]) {
     case 'D': case 'F':

@@ -89,8 +89,11 @@ int choose_print_layout(int16_t* position) {
     format_text(answer, "%d", static_cast<int>(smallest_listed));
     bind_item(SCREEN_FORMAT_KIND, ANSWER_SECTION, 1, answer);
     display_section(ANSWER_SECTION, 0);
+    // An answer section that cannot be entered (a damaged screen format)
+    // reads no key: it counts as going back, or the question would be
+    // asked for ever.
     int16_t entry_position = 0;
-    if (enter_section(ANSWER_SECTION, 0, &entry_position) == RC_BACK) {
+    if (enter_section(ANSWER_SECTION, 0, &entry_position) != ST_OK) {
       if (handle >= 0) sys_request(SYS_CLOSE, static_cast<int>(handle));
       return RC_BACK;
     }

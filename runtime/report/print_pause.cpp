@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "runtime/core/context.h"
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/work_file.h"
 #include "runtime/forms/screen_items.h"
@@ -29,11 +29,11 @@ constexpr int HANDLE_COUNT = 20;
   print_state.occurrence = 0;
   for (int handle = 0; handle < HANDLE_COUNT; ++handle) sys_request(SYS_CLOSE, handle);
   if (std::strcmp(application_code, "UTIL") != 0) delete_work_file();
-  if (choice == 'M') switch_program("P00");
+  if (choice == 'M') hooks.switch_program("P00");
   char request[16];
   format_text(request, "P%s%02d", static_cast<const char*>(application_code),
               static_cast<int>(program_number));
-  switch_program(request);
+  hooks.switch_program(request);
 }
 
 // Output stops while the user chooses: a file is closed (it is opened again

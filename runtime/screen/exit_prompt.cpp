@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "runtime/core/context.h"
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/terminal.h"
 #include "runtime/screen/header.h"
 #include "runtime/screen/menu.h"
@@ -51,10 +51,10 @@ void exit_prompt(int on_screen) {
         return;
       case 'M':
       case 'm':
-        switch_program(std::strcmp(application_code, "PLUS") == 0 ? "MAINMENU" : "P00");
+        hooks.switch_program(std::strcmp(application_code, "PLUS") == 0 ? "MAINMENU" : "P00");
       case 'P':
       case 'p':
-        switch_program("MAINMENU");
+        hooks.switch_program("MAINMENU");
       case 'Q':
       case 'q':
         draw_header(-1);

@@ -4,6 +4,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/terminal.h"
 #include "runtime/screen/key_table.h"
+#include "runtime/screen/screen.h"
 #include "runtime/screen/screen_state.h"
 #include "platform/console_output.h"
 #include "platform/keyboard.h"
@@ -19,9 +20,11 @@ static unsigned char replay_buffer[REPLAY_SIZE];
 static int replay_index;
 
 // Waits for a byte; input that has ended (the terminal is gone) ends the
-// process as a hangup would.
+// process as a hangup would. A change of the terminal's size meanwhile
+// draws the screen again at once.
 static int read_key_byte() {
-  int key = keyboard_read_byte();
+  int key;
+  while ((key = keyboard_read_byte_or_resize()) == KEYBOARD_RESIZED) repaint_screen();
   if (key < 0) orderly_exit(HANGUP_SIGNAL);
   return key;
 }

@@ -34,9 +34,9 @@ int fill_char();
 // characters.
 void show_fill(const LineField& f, int from, int count);
 
-// The edit becomes the caller's text (at most the width), shown with fill
-// characters after it.
-void load_caller_text(LineField& f);
+// The edit becomes source (at most the width), shown with fill characters
+// after it.
+void load_edit(LineField& f, const char* source);
 
 // Leaving the field: upwards (keep_text: the caller's text is not changed)
 // returns 45; downwards returns 0 or -45.

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runtime/core/context.h"
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/screen/line_field.h"
 #include "runtime/screen/screen.h"
 
@@ -51,7 +51,7 @@ void start_field(LineField& f, int row, int column, int flags, int width, char* 
   if (f.width == 0) return;
   show_mode_indicator();
   if (width > 0)
-    load_caller_text(f);
+    load_edit(f, f.text);
   else
     show_fill(f, 0, f.width);
 }
@@ -62,9 +62,9 @@ int insert_mode;
 
 int fill_char() { return station_record[STATION_FILL_CHAR]; }
 
-void load_caller_text(LineField& f) {
+void load_edit(LineField& f, const char* source) {
   std::memset(f.edit, 0, sizeof f.edit);
-  for (int n = 0; n < f.width && f.text[n]; ++n) f.edit[n] = f.text[n];
+  for (int n = 0; n < f.width && source[n]; ++n) f.edit[n] = source[n];
   put_text_at(f.row, f.column, f.flags | FIELD_FLAG, "%s", f.edit);
   f.length = static_cast<int>(std::strlen(f.edit));
   show_fill(f, f.length, f.width - f.length);

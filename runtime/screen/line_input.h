@@ -22,8 +22,10 @@
 //
 // Every call starts in change mode ("Chg", overwrite); F9 switches to
 // insert mode ("Ins") for the rest of the call. Ctrl-Z at the first
-// position opens the exit prompt. Leaving a field clears a message that is
-// shown (and the message-shown flag).
+// position opens the exit prompt; Ctrl-C there opens the calculator
+// (hooks.h; not while it runs), whose result, when it hands one over,
+// becomes the edit with the cursor after it. Leaving a field clears a message that is shown (and the message-shown
+// flag).
 #pragma once
 
 constexpr int LINE_INPUT_MAX = 80;

@@ -4,12 +4,15 @@
 #include <cstring>
 
 #include "runtime/core/console.h"
+#include "runtime/core/hooks.h"
+#include "runtime/core/memory.h"
 #include "runtime/screen/line_field.h"
 #include "runtime/screen/screen.h"
 
 namespace {
 
 constexpr int BELL = 7;
+constexpr int CTRL_C = 3;
 constexpr int TAB = 9;
 constexpr int ENTER = 13;
 constexpr int CTRL_Z = 26;
@@ -25,6 +28,21 @@ void show_edit_from(const LineField& f, int from) {
 void remove_at_cursor(LineField& f) {
   char* at = f.edit + f.cursor;
   std::memmove(at, at + 1, std::strlen(at + 1) + 1);
+}
+
+int calculator_running;
+
+// Ctrl-C: the calculator's result, when it hands one over, is typed text.
+int calculator_start_key(LineField& f, int) {
+  if (f.cursor != 0 || calculator_running) return KEEP_EDITING;
+  char result[LINE_INPUT_MAX + 1] = "";
+  calculator_running = 1;
+  hooks.run_calculator(result, f.width);
+  calculator_running = 0;
+  if (all_blanks(result)) return KEEP_EDITING;
+  load_edit(f, result);
+  f.cursor = f.length;
+  return KEEP_EDITING;
 }
 
 int exit_key(LineField& f, int) {
@@ -47,7 +65,7 @@ int down_key(LineField& f, int key) { return leave_downwards(f, key); }
 
 // F8: the caller's text again.
 int restore_key(LineField& f, int) {
-  load_caller_text(f);
+  load_edit(f, f.text);
   f.cursor = 0;
   return KEEP_EDITING;
 }
@@ -132,10 +150,11 @@ struct KeyHandler {
 };
 
 const KeyHandler KEY_HANDLERS[] = {
-    {CTRL_Z, exit_key},         {TAB, tab_key},         {KEY_UP, up_key},
-    {ENTER, enter_key},         {KEY_DOWN, down_key},   {KEY_F8, restore_key},
-    {KEY_F7, clear_to_end_key}, {KEY_LEFT, left_key},   {KEY_RIGHT, right_key},
-    {KEY_F9, mode_key},         {KEY_BACKSPACE, backspace_key}, {KEY_DELETE, delete_key},
+    {CTRL_C, calculator_start_key}, {CTRL_Z, exit_key},     {TAB, tab_key},
+    {KEY_UP, up_key},               {ENTER, enter_key},     {KEY_DOWN, down_key},
+    {KEY_F8, restore_key},          {KEY_F7, clear_to_end_key}, {KEY_LEFT, left_key},
+    {KEY_RIGHT, right_key},         {KEY_F9, mode_key},     {KEY_BACKSPACE, backspace_key},
+    {KEY_DELETE, delete_key},
 };
 
 }  // namespace

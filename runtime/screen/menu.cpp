@@ -6,9 +6,8 @@
 #include <cstring>
 
 #include "runtime/core/context.h"
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
-#include "runtime/core/messages.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/sys.h"
 #include "runtime/screen/line_input.h"
 #include "runtime/screen/screen.h"
@@ -102,12 +101,12 @@ int choose_program(const Menu& m, const char* answer) {
   int number = 0;
   if (!program_choice(answer, application, &number)) return ASK_AGAIN;
   if (m.type == MENU_NO_PROGRAMS) {
-    show_message(NO_PROGRAMS_SITE, NO_PROGRAMS_MESSAGE, "");
+    hooks.show_message(NO_PROGRAMS_SITE, NO_PROGRAMS_MESSAGE, "");
     return ASK_AGAIN;
   }
   char name[REQUEST_SIZE];
   format_text(name, "P%4.4s%02d", application, number);
-  switch_program(name);
+  hooks.switch_program(name);
 }
 
 int choose_item(const Menu& m, const char* answer) {
@@ -130,10 +129,10 @@ int quit(const Menu& m) {
   switch (m.type) {
     case MENU_QUIT_TO_MODULE:
       use_attribute(0);
-      switch_program("P00");
+      hooks.switch_program("P00");
     case MENU_QUIT_TO_MAIN:
       use_attribute(0);
-      switch_program("MAINMENU");
+      hooks.switch_program("MAINMENU");
     case MENU_QUIT_RETURNS:
     case MENU_NO_PROGRAMS:
       return 0;
@@ -179,9 +178,9 @@ int menu_select(const char* const* items, int count, int type) {
                          answer);
     if (key == KEY_F1) {
       if (program_number == 0)
-        show_help(0, 0, 'O', 0);
+        hooks.show_help(0, 0, 'O', 0);
       else
-        show_help(0, program_number, 'X', 0);
+        hooks.show_help(0, program_number, 'X', 0);
       continue;
     }
     use_attribute(0);
@@ -196,12 +195,12 @@ int confirm_yes_no() {
     put_text_at(PROMPT_ROW, QUESTION_COLUMN, 1, "ARE YOU SURE   (Y/N)");
     char answer[LINE_INPUT_MAX + 1] = "";
     if (line_input(PROMPT_ROW, YES_NO_COLUMN, ANSWER_FLAGS, 1, answer) == KEY_F1) {
-      show_help(0, 0, 'Y', 0);
+      hooks.show_help(0, 0, 'Y', 0);
       continue;
     }
     put_text_at(PROMPT_ROW, QUESTION_COLUMN, 1, "%*r", QUESTION_WIDTH, ' ');
     if (answer[0] == 'N') return 0;
     if (answer[0] == 'Y') return 1;
-    show_message(YES_NO_SITE, YES_NO_MESSAGE, "");
+    hooks.show_message(YES_NO_SITE, YES_NO_MESSAGE, "");
   }
 }

@@ -3,6 +3,7 @@
 // shadow.
 #include "runtime/core/context.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/terminal.h"
 #include "runtime/screen/screen_state.h"
 #include "platform/console_output.h"
 #include "platform/video.h"
@@ -89,20 +90,31 @@ int put_char(int c) {
   return 0;
 }
 
+// The user chose to leave while the terminal was too small: the process
+// ends (once: the way out flushes the output again).
+static void leave_when_asked(int waited) {
+  static int leaving;
+  if (waited == 0 || leaving) return;
+  leaving = 1;
+  orderly_exit(0);
+}
+
 int flush_output() {
   if (screen.output_count) {
+    int waited = 0;
     if (direct_mode()) {
-      video_render_if_shown();
+      waited = video_render_if_shown();
     } else if (full_screen_mode) {
-      console_wait_for_size();
+      waited = console_wait_for_size();
     }
-    if (screen.output_raw)
+    leave_when_asked(waited);
+    if (waited == 0 && screen.output_raw)
       console_send_raw(screen.output, screen.output_count);
-    else
+    else if (waited == 0)
       console_send_text(screen.output, screen.output_count);
     screen.output_count = 0;
   }
-  if (direct_output()) video_render();
+  if (direct_output()) leave_when_asked(video_render());
   return 0;
 }
 

@@ -113,6 +113,12 @@ char* repeat_char(int c, int count);
 int open_window(int top, int left, int height, int width, int flags);
 int close_window();
 
+// Draws the whole screen again from the shadows (the full screen with the
+// pop-ups over it) after the terminal lost its picture, as on a change of
+// its size; the cursor and attribute stay as they were. Nothing while no
+// form screen is shown. 0.
+int repaint_screen();
+
 // Rewrites a rectangle of the current window from its shadow in new flags;
 // 0, or -1 when the current window has no shadow.
 int repaint_area(int top, int left, int bottom, int right, int flags);

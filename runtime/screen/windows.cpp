@@ -86,6 +86,38 @@ int close_window() {
   return 0;
 }
 
+int repaint_screen() {
+  if (!full_screen_mode) return 0;
+  if (direct_mode()) return video_repaint();
+  int n = current_window;
+  ScreenWindow full = window_table[0];
+  ScreenWindow top = window_table[n];
+  int flags = screen.current_flags;
+  current_window = 0;
+  clear_screen(STATION_CLEAR_SCREEN, 0);
+  --recording_depth;
+  for (int row = 0; row < SCREEN_ROWS; ++row) {
+    move_cursor(row, 0);
+    // The last cell of the last row is left out, as clear_line does, so
+    // that no terminal scrolls.
+    int columns = row == SCREEN_ROWS - 1 ? SCREEN_COLUMNS - 1 : SCREEN_COLUMNS;
+    for (int col = 0; col < columns; ++col) {
+      uint16_t cell = cell_below(n + 1, row, col);
+      use_attribute(cell & 0x3F);
+      put_char(cell >= 0x2000 ? cell >> 8 : ' ');
+    }
+    flush_output();
+  }
+  ++recording_depth;
+  window_table[0].row = full.row;
+  window_table[0].col = full.col;
+  current_window = n;
+  set_attribute(flags);
+  move_cursor(top.row, top.col);
+  flush_output();
+  return 0;
+}
+
 int repaint_area(int top, int left, int bottom, int right, int flags) {
   ScreenWindow& w = window_table[current_window];
   if (w.size == 0) return -1;

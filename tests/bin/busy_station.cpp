@@ -23,14 +23,11 @@
 #include <string>
 
 #include "runtime/core/messages.h"
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/status.h"
 #include "runtime/data/btree.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
-
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -59,7 +56,7 @@ void say(const char* format, A... args) {
 
 std::string field_text(int field) {
   char text[16] = {};
-  get_field(2, field, text, data);
+  get_field(2, field, text, sizeof text, data);
   std::string s = text;
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;

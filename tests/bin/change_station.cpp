@@ -8,9 +8,9 @@
 //   change_station open                open the files (and so roll back what
 //                                      a dead station left) and end
 // A record is locked before it is read for a change, as a program does.
-// Messages appear in their console form (give it Enter keys on standard
-// input). Prints "<status> <record>" and exits 0; 3 when the files cannot
-// be opened, 4 when the number is not in the index. With STATION_AS_NOBODY
+// A message is printed as "<site>/<number> <text>". Prints "<status>
+// <record>" and exits 0; 3 when the files cannot be opened, 4 when the
+// number is not in the index. With STATION_AS_NOBODY
 // set, a station started by root gives up root for the user nobody first.
 #include <unistd.h>
 
@@ -19,14 +19,11 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/status.h"
 #include "runtime/data/btree.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
-
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 

@@ -2,7 +2,5 @@
 // (VNAR24 and VNAR25) as probes; the dispatcher's own main runs it.
 #include "tests/bin/dispatch_probe.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 int VNAR24_entry() { return run_probe_entry("VNAR24", 24); }
 int VNAR25_entry() { return run_probe_entry("VNAR25", 25); }

@@ -18,8 +18,6 @@
 #include "runtime/screen/screen.h"
 #include "tests/bin/probe_program.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int SECTION = 2;
@@ -47,7 +45,7 @@ int VNAR24_entry() {
   int result = enter_section(SECTION, 1, &position);
   read_record(2, &record, customers, MODE_REWRITE);
   char name[32] = "";
-  get_field(2, CUSTOMER_NAME_FIELD, name, customers);
+  get_field(2, CUSTOMER_NAME_FIELD, name, sizeof name, customers);
   put_text_at(0, 0, 0, "%-80s", "");
   put_text_at(0, 0, 0, "DONE %d %d [%s] [%s] [%.2f] [%s] %ld", result, position, code, customer,
               amount, name, chosen_record);

@@ -15,8 +15,6 @@
 #include "runtime/screen/screen.h"
 #include "tests/bin/probe_program.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 int run_action(const std::string& action) {

@@ -25,8 +25,6 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int FIELD_NUMBER = 10, FIELD_NAME = 11, FIELD_AMOUNT = 12;
@@ -47,7 +45,7 @@ void fail(const char* what, long record, int status) {
 
 std::string field_text(int field) {
   char text[16] = {};
-  get_field(2, field, text, data);
+  get_field(2, field, text, sizeof text, data);
   std::string s = text;
   while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
@@ -115,6 +113,7 @@ void look_up(int32_t r, const Held& h) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_hooks();
   if (argc != 4 && argc != 5) return 2;
   rebuilding = argc == 5 && std::strcmp(argv[4], "rebuilding") == 0;
   int worker = std::atoi(argv[1]);

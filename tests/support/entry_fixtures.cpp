@@ -9,6 +9,7 @@
 #include "runtime/data/records.h"
 #include "runtime/forms/screen_items.h"
 #include "tests/support/data_files.h"
+#include "tests/support/format_fixtures.h"
 #include "tests/support/index_files.h"
 #include "tests/support/record_fixtures.h"
 
@@ -19,61 +20,37 @@ constexpr int INDEX_MAX_ENTRIES = 4;
 
 std::string be16_text(int value) { return be16(static_cast<unsigned>(value)); }
 
-std::string message(const std::string& text) {
-  return std::string{'E', 0, 1} + fixed(text, 61) + be32(0);
-}
-
 }  // namespace
 
-std::string form_item(int section, int kind, int row, int column) {
-  std::string item(ITEM_SIZE, '\0');
-  item[0] = static_cast<char>(ENTRY_PROGRAM);
-  item[2] = static_cast<char>(section);
-  item[3] = static_cast<char>(kind);
-  item[4] = static_cast<char>(row);
-  item[5] = static_cast<char>(column);
-  return item;
-}
-
-void set_item_bytes(std::string& item, int offset, const std::string& bytes) {
-  item.replace(static_cast<size_t>(offset), bytes.size(), bytes);
-}
-
 std::string form_header(int section, int top, int left, int bottom, int right) {
-  std::string item = form_item(section, ITEM_HEADER, top, left);
-  item[HEADER_BOTTOM] = static_cast<char>(bottom);
-  item[HEADER_RIGHT] = static_cast<char>(right);
-  return item;
+  return header_item(ENTRY_PROGRAM, section, top, left, bottom, right);
 }
 
 std::string form_text(int section, int row, int column, const std::string& text) {
-  std::string item = form_item(section, ITEM_TEXT, row, column);
-  set_item_bytes(item, TEXT_TEXT, text.substr(0, TEXT_LENGTH - 1));
-  return item;
+  return text_item(ENTRY_PROGRAM, section, row, column, text.substr(0, TEXT_LENGTH - 1));
 }
 
 std::string form_field(int section, int row, int column, const FormField& field) {
-  std::string item = form_item(section, ITEM_FIELD, row, column);
-  set_item_bytes(item, FIELD_NUMBER, be16_text(field.number));
-  set_item_bytes(item, FIELD_APPLICATION, "VNAR");
-  item[FIELD_FILE] = static_cast<char>(field.file);
-  item[FIELD_RECORD_TYPE] = static_cast<char>(field.record_type);
-  item[FIELD_SOURCE] = field.source;
-  item[FIELD_WIDTH] = static_cast<char>(field.width);
-  item[FIELD_TYPE] = field.type;
-  item[FIELD_DECIMALS] = static_cast<char>(field.decimals);
-  item[FIELD_ROUNDING] = field.rounding;
-  item[FIELD_STYLE] = field.style;
-  item[FIELD_ENTRY] = field.entry;
-  item[FIELD_DISPLAY] = field.display;
-  item[FIELD_ALIGN] = field.align;
-  item[FIELD_CHECK] = field.check;
-  return item;
+  ItemFieldSpec spec;
+  spec.number = field.number;
+  spec.source = field.source;
+  spec.width = field.width;
+  spec.type = field.type;
+  spec.decimals = field.decimals;
+  spec.rounding = field.rounding;
+  spec.style = field.style;
+  spec.entry = field.entry;
+  spec.display = field.display;
+  spec.align = field.align;
+  spec.check = field.check;
+  spec.file = field.file;
+  spec.record_type = field.record_type;
+  return field_item(ENTRY_PROGRAM, section, row, column, spec);
 }
 
 std::string form_key_rule(int section, int row, int column, char type, int file) {
-  std::string item = form_item(section, ITEM_RULE, row, column);
-  set_item_bytes(item, RULE_APPLICATION, "VNAR");
+  std::string item = item_record(ENTRY_PROGRAM, section, ITEM_RULE, row, column);
+  put_bytes(item, RULE_APPLICATION, "VNAR");
   item[RULE_FILE] = static_cast<char>(file);
   item[RULE_TYPE] = type;
   return item;
@@ -81,28 +58,24 @@ std::string form_key_rule(int section, int row, int column, char type, int file)
 
 std::string form_list_rule(int section, int row, int column, int count,
                            const std::string& entries) {
-  std::string item = form_item(section, ITEM_RULE, row, column);
+  std::string item = item_record(ENTRY_PROGRAM, section, ITEM_RULE, row, column);
   item[RULE_LIST_COUNT] = static_cast<char>(count);
-  set_item_bytes(item, RULE_LIST_ENTRIES, entries);
+  put_bytes(item, RULE_LIST_ENTRIES, entries);
   item[RULE_TYPE] = '3';
   return item;
 }
 
 std::string form_range_rule(int section, int row, int column, const std::string& low,
                             const std::string& high) {
-  std::string item = form_item(section, ITEM_RULE, row, column);
-  set_item_bytes(item, RULE_LOW, low);
-  set_item_bytes(item, RULE_HIGH, high);
-  item[RULE_TYPE] = 'F';
-  return item;
+  return rule_item(ENTRY_PROGRAM, section, row, column, 0, 'F', low, high);
 }
 
 std::string form_list(int section, int row, int column, int key_field, int display_field,
                       int file, int index, char align) {
-  std::string item = form_item(section, ITEM_LIST, row, column);
-  set_item_bytes(item, LIST_KEY_FIELD, be16_text(key_field));
-  set_item_bytes(item, LIST_TEXT_FIELD, be16_text(display_field));
-  set_item_bytes(item, LIST_APPLICATION, "    ");
+  std::string item = item_record(ENTRY_PROGRAM, section, ITEM_LIST, row, column);
+  put_bytes(item, LIST_KEY_FIELD, be16_text(key_field));
+  put_bytes(item, LIST_TEXT_FIELD, be16_text(display_field));
+  put_bytes(item, LIST_APPLICATION, "    ");
   item[LIST_FILE] = static_cast<char>(file);
   item[LIST_INDEX] = static_cast<char>(index);
   item[LIST_ALIGN] = align;
@@ -113,9 +86,9 @@ void write_form_file(const std::string& dir, const std::vector<std::string>& ite
   int values = 0;
   for (const std::string& item : items)
     if (item[3] == ITEM_FIELD && item[FIELD_SOURCE] == 'V') ++values;
-  std::string first = form_item(0, ITEM_HEADER, 0, 0);
-  set_item_bytes(first, PROGRAM_RECORDS, be16_text(static_cast<int>(items.size()) + 1));
-  set_item_bytes(first, PROGRAM_VALUES, be16_text(values));
+  std::string first = item_record(ENTRY_PROGRAM, 0, ITEM_HEADER, 0, 0);
+  put_bytes(first, PROGRAM_RECORDS, be16_text(static_cast<int>(items.size()) + 1));
+  put_bytes(first, PROGRAM_VALUES, be16_text(values));
   std::vector<std::string> records{first};
   records.insert(records.end(), items.begin(), items.end());
   int last_item = static_cast<int>(records.size());
@@ -134,14 +107,14 @@ void write_form_file(const std::string& dir, const std::vector<std::string>& ite
 }
 
 void write_entry_messages(const std::string& dir) {
-  std::vector<std::string> messages(160, message(""));
+  std::vector<std::string> messages(160, message_record(""));
   auto at = [&](int n) -> std::string& { return messages[static_cast<size_t>(n - 1)]; };
-  at(12) = message("File %s is not open");
-  at(35) = message("Field %s not defined");
-  at(36) = message("No field of the record type");
-  at(45) = message("Nothing selected");
-  at(62) = message("Invalid entry");
-  at(84) = message("Too many windows");
+  at(12) = message_record("File %s is not open");
+  at(35) = message_record("Field %s not defined");
+  at(36) = message_record("No field of the record type");
+  at(45) = message_record("Nothing selected");
+  at(62) = message_record("Invalid entry");
+  at(84) = message_record("Too many windows");
   write_record_file(dir + "UTMESSAG.DAT", MESSAGE_RECORD_SIZE, messages);
 }
 

@@ -32,11 +32,8 @@ enum CustomerField : int {
 constexpr int CUSTOMER_NUMBER_LENGTH = 6;
 constexpr int CUSTOMER_NAME_LENGTH = 20;
 
-// Screen items in their disk form for program ENTRY_PROGRAM; offsets are
-// those of screen_items.h (bytes 8..35 are the same on disk and in memory).
-std::string form_item(int section, int kind, int row, int column);
-void set_item_bytes(std::string& item, int offset, const std::string& bytes);
-
+// Screen items in their disk form (format_fixtures.h) for program
+// ENTRY_PROGRAM.
 std::string form_header(int section, int top, int left, int bottom, int right);
 std::string form_text(int section, int row, int column, const std::string& text);
 

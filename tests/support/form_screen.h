@@ -12,7 +12,7 @@ inline const std::string UP("\0H", 2), DOWN("\0P", 2), LEFT("\0K", 2), RIGHT("\0
 inline const std::string F1("\0;", 2), F2("\0<", 2), F3("\0=", 2), F6("\0@", 2);
 inline const std::string F7("\0A", 2), F8("\0B", 2), F9("\0C", 2), DEL("\0S", 2);
 inline const std::string BACKSPACE = "\x08", ESCAPE = "\x1b", ENTER = "\r", TAB = "\t";
-inline const std::string CTRL_Z = "\x1a";
+inline const std::string CTRL_C = "\x03", CTRL_Z = "\x1a";
 }  // namespace pc_key
 
 // Loads the station, sets full-screen mode, resets the screen and the

@@ -197,6 +197,17 @@ PtyCell PtyScreen::cell(int row, int col) {
   return out;
 }
 
+std::vector<PtyCell> PtyScreen::cells() {
+  std::vector<PtyCell> all;
+  for (int row = 0; row < rows_; ++row)
+    for (int col = 0; col < cols_; ++col) all.push_back(cell(row, col));
+  return all;
+}
+
+bool PtyScreen::wait_for_cells(const std::vector<PtyCell>& expected, int timeout_ms) {
+  return wait_until([&] { return cells() == expected; }, timeout_ms);
+}
+
 std::string PtyScreen::row_text(int row) {
   std::string text;
   for (int col = 0; col < cols_; ++col) text += cell(row, col).text;
@@ -228,6 +239,12 @@ void PtyScreen::resize(int rows, int cols) {
   size.ws_row = static_cast<unsigned short>(rows);
   size.ws_col = static_cast<unsigned short>(cols);
   ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtyScreen::wipe() {
+  pump(0);
+  const char clear[] = "\x1b[H\x1b[2J";
+  vterm_input_write(vt_, clear, sizeof clear - 1);
 }
 
 int PtyScreen::wait_exit(int timeout_ms) {

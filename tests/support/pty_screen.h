@@ -32,6 +32,7 @@ struct PtyCell {
   bool reverse;
   bool underline;
   bool blink;
+  bool operator==(const PtyCell&) const = default;
 };
 
 constexpr int PTY_TIMEOUT_MS = 20000;
@@ -64,9 +65,15 @@ class PtyScreen {
   std::string row_text(int row);  // trailing blanks removed
   std::string screen_text();      // rows joined with "\n"
   PtyCell cell(int row, int col);
+  std::vector<PtyCell> cells();  // every cell, row by row
+  // Waits until every cell is as given, text and attributes alike.
+  bool wait_for_cells(const std::vector<PtyCell>& expected, int timeout_ms = PTY_TIMEOUT_MS);
   void cursor(int* row, int* col);
 
   void resize(int rows, int cols);
+  // Blanks what the emulated terminal shows, as a terminal may lose its
+  // picture on a resize: only what the program draws again shows.
+  void wipe();
 
   // The exit status (0..255), 128 + n after signal n, -1 on timeout.
   int wait_exit(int timeout_ms = PTY_TIMEOUT_MS);

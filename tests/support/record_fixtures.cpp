@@ -17,6 +17,10 @@ std::string fixed(const std::string& text, size_t length) {
   return out;
 }
 
+std::string message_record(const std::string& text, char display, int lines, uint32_t next, char severity) {
+  return std::string{severity, display, static_cast<char>(lines)} + fixed(text, 61) + be32(next);
+}
+
 std::string write_record_file(const std::string& path, size_t record_length,
                               const std::vector<std::string>& records) {
   uint32_t count = static_cast<uint32_t>(records.size());

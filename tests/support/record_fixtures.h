@@ -13,6 +13,12 @@ std::string be32(uint32_t value);
 // text padded with zero bytes (or cut) to exactly length bytes.
 std::string fixed(const std::string& text, size_t length);
 
+// A record of the message file (68 bytes): severity, display ('W': in a
+// window), the number of lines, the text (61 bytes, zero-padded) and the
+// record number of the next line (0 at the last).
+std::string message_record(const std::string& text, char display = 0, int lines = 1,
+                           uint32_t next = 0, char severity = 'E');
+
 // A record file: header (0, count, count, count) then records 1..count, each
 // padded to record_length. Returns the file's bytes as written.
 std::string write_record_file(const std::string& path, size_t record_length,

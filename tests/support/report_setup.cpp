@@ -19,10 +19,6 @@ namespace {
 constexpr int PRINTERS = 6;
 constexpr int FIRST_PRINTER_RECORD = 33;
 
-std::string message(const std::string& text) {
-  return std::string{'E', '\0', '\1'} + fixed(text, 61) + be32(0);
-}
-
 std::string printer_record(int printer) {
   std::string r(STATION_RECORD_SIZE, '\0');
   for (int m = 0; m < 10; ++m) {
@@ -64,8 +60,8 @@ ReportSetup::ReportSetup(int printer_count) {
     setenv("AR_PRINTER_COUNT", std::to_string(printer_count).c_str(), 1);
   else
     unsetenv("AR_PRINTER_COUNT");
-  std::vector<std::string> messages(100, message("Message %s"));
-  messages[61] = message("Invalid entry");
+  std::vector<std::string> messages(100, message_record("Message %s"));
+  messages[61] = message_record("Invalid entry");
   write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
   std::vector<std::string> config(FIRST_PRINTER_RECORD, station());
   for (int p = 0; p < PRINTERS; ++p) config.push_back(printer_record(p));

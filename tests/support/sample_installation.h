@@ -1,7 +1,5 @@
 // The sample installation of the record-layer tests: a data file with two
 // indexes, written in their stored form and opened with open_company_files.
-// A test linking this also links the dispatcher (open_company_files can
-// leave for the main menu), so it defines own_request_name.
 #pragma once
 
 #include <cstdint>

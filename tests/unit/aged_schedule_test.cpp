@@ -36,10 +36,6 @@
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_dir.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr char SOURCES[] = AR_SOURCE_DIR "/install";
@@ -370,7 +366,7 @@ class AgedSchedule : public Installation {
       int32_t r = record;
       EXPECT_EQ(read_record(2, &r, customers, MODE_READ_WAIT), 0);
       double value = 0;
-      get_field(2, CUSTOMER_AGED_BALANCE, &value, customers);
+      get_field(2, CUSTOMER_AGED_BALANCE, &value, sizeof value, customers);
       balances[number] = value;
     }
     close_program_files(files);
@@ -409,9 +405,20 @@ class ScheduleScreen {
   };
 
   void enter(const Selection& s) {
+    start_print();
+    screen_.type(std::to_string(s.sort) + "\r");
+    enter_after_sort(s);
+  }
+
+  // Print and layout 1: the cursor is then in the sort order's field.
+  void start_print() {
     screen_.type("P\r");
     screen_.wait_for_text("Layout number:");
-    screen_.type("1\r" + std::to_string(s.sort) + "\r");
+    screen_.type("1\r");
+  }
+
+  // The selection from the field after the sort order on.
+  void enter_after_sort(const Selection& s) {
     for (int field = 2; field <= 11; ++field) {
       auto text = s.fields.find(field);
       if (text != s.fields.end()) {
@@ -429,6 +436,11 @@ class ScheduleScreen {
   // A whole run to a file: the report's lines, empty when it was not made.
   std::vector<std::string> print(const Selection& s, const std::string& name) {
     enter(s);
+    return print_entered(name);
+  }
+
+  // The run of a selection already entered, to a file.
+  std::vector<std::string> print_entered(const std::string& name) {
     if (!screen_.wait_for_text("Select- Screen,Printer")) return {};
     screen_.type("F\r");
     screen_.wait_for_text("File Name");
@@ -702,6 +714,97 @@ TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
   std::string all;
   for (const std::string& line : report) all += trimmed(line);
   EXPECT_EQ(all, "");
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// The cells that differ from the expected ones, for a failure's message.
+std::string differences(const std::vector<PtyCell>& expected, const std::vector<PtyCell>& shown) {
+  std::string text;
+  for (size_t i = 0; i < expected.size() && i < shown.size(); ++i)
+    if (!(expected[i] == shown[i]))
+      text += "(" + std::to_string(i / 80) + "," + std::to_string(i % 80) + ") '" + expected[i].text + "' " +
+              std::to_string(expected[i].foreground) + "/" + std::to_string(expected[i].background) + " shows '" +
+              shown[i].text + "' " + std::to_string(shown[i].foreground) + "/" +
+              std::to_string(shown[i].background) + "\n";
+  return text;
+}
+
+// Waits until the program edits the sort order's field with the screen
+// complete: F9 twice, and once the indicator reads Chg again everything
+// drawn before it has arrived.
+void wait_in_sort_field(PtyScreen& screen) {
+  ASSERT_TRUE(screen.wait_for_cursor(8, 12)) << screen.screen_text();
+  screen.press(PtyKey::F9);
+  ASSERT_TRUE(screen.wait_for_row(21, "Ins")) << screen.screen_text();
+  screen.press(PtyKey::F9);
+  ASSERT_TRUE(screen.wait_for_row(21, "Chg")) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_cursor(8, 12)) << screen.screen_text();
+}
+
+// The calculator over the selection screen, in the sort order's field (two
+// columns), typed as a user would. Escape, Q, and the help window opened
+// from inside it leave the field and the screen as they were, cell by cell
+// and colour by colour; 'S' types the result into the field, and the
+// program stores it; Ctrl-C after the first position is no key at all.
+TEST_F(AgedSchedule, CalculatorOverTheSelectionScreen) {
+  constexpr int SORT_ROW = 8, SORT_COLUMN = 12, DISPLAY_ROW = 7;
+  const std::string ctrl_c = "\x03";
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  PtyScreen& screen = program.screen();
+  ScheduleScreen::Selection s = all_options(1);
+
+  program.start_print();
+  wait_in_sort_field(screen);
+  if (HasFatalFailure()) return;
+  std::vector<PtyCell> before = screen.cells();
+  for (const std::string& leave : {PtyScreen::key_bytes(PtyKey::Escape), std::string("q")}) {
+    screen.type(ctrl_c);
+    ASSERT_TRUE(screen.wait_for_row(4, "Calculator-02.09")) << screen.screen_text();
+    screen.type("34");
+    ASSERT_TRUE(screen.wait_for_row(DISPLAY_ROW, "34.0000")) << screen.screen_text();
+    screen.type(leave);
+    EXPECT_TRUE(screen.wait_for_cells(before)) << differences(before, screen.cells());
+    EXPECT_TRUE(screen.wait_for_cursor(SORT_ROW, SORT_COLUMN));
+  }
+  screen.type(ctrl_c + "5");
+  ASSERT_TRUE(screen.wait_for_row(DISPLAY_ROW, "5.0000")) << screen.screen_text();
+  std::vector<PtyCell> calculator = screen.cells();
+  screen.press(PtyKey::F1);
+  ASSERT_TRUE(screen.wait_for_text("CALCULATOR")) << screen.screen_text();
+  screen.type("\r");
+  EXPECT_TRUE(screen.wait_for_cells(calculator)) << differences(calculator, screen.cells());
+  screen.press(PtyKey::Escape);
+  EXPECT_TRUE(screen.wait_for_cells(before)) << differences(before, screen.cells());
+  screen.type("\r");
+  program.enter_after_sort(s);
+  EXPECT_EQ(printed_customers(program.print_entered("kept.txt")), sort_orders[0]);
+
+  // 7 - 5 = gives 2, which 'S' types into the field as "2." (two columns).
+  program.start_print();
+  wait_in_sort_field(screen);
+  if (HasFatalFailure()) return;
+  before = screen.cells();
+  screen.type(ctrl_c + "7-5=");
+  ASSERT_TRUE(screen.wait_for_row(DISPLAY_ROW, "2.0000")) << screen.screen_text();
+  screen.type("S");
+  std::vector<PtyCell> typed = before;
+  typed[SORT_ROW * 80 + SORT_COLUMN].text = "2";
+  typed[SORT_ROW * 80 + SORT_COLUMN + 1].text = ".";
+  EXPECT_TRUE(screen.wait_for_cells(typed)) << differences(typed, screen.cells());
+  screen.type("\r");
+  program.enter_after_sort(s);
+  EXPECT_EQ(printed_customers(program.print_entered("typed.txt")), sort_orders[1]);
+
+  // Ctrl-C after a digit: the Enter after it leaves the field with the 3.
+  program.start_print();
+  wait_in_sort_field(screen);
+  if (HasFatalFailure()) return;
+  screen.type("3" + ctrl_c + "\r");
+  ASSERT_TRUE(screen.wait_for_cursor(11, 17)) << screen.screen_text();
+  EXPECT_EQ(screen.screen_text().find("Calculator"), std::string::npos);
+  program.enter_after_sort(s);
+  EXPECT_EQ(printed_customers(program.print_entered("middle.txt")), sort_orders[2]);
   EXPECT_EQ(program.quit(), 0);
 }
 

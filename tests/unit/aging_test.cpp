@@ -27,10 +27,6 @@
 #include "tests/support/message_capture.h"
 #include "tests/support/temp_dir.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int32_t UNAPPLIED = 73049;  // 12.31.99, the last day number
@@ -229,8 +225,8 @@ TEST_F(Aging, CustomerAndLastItemStayCurrent) {
   EXPECT_EQ(age(customer), 0);
   int32_t first = 0;
   double amount = 0;
-  get_field(2, CUSTOMER_FIRST_ITEM, &first, customers);
-  get_field(2, ITEM_OPEN_AMOUNT, &amount, details);
+  get_field(2, CUSTOMER_FIRST_ITEM, &first, sizeof first, customers);
+  get_field(2, ITEM_OPEN_AMOUNT, &amount, sizeof amount, details);
   EXPECT_EQ(first, 1);
   EXPECT_EQ(amount, 25);
 }

@@ -18,10 +18,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int RECORDS = 30;
@@ -168,6 +164,31 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Archeck, MissingDictionaryGivesUsageStatus) {
   std::remove((dir.path + "VNAR01FR.DAT").c_str());
   EXPECT_EQ(run().exit_status, 2);
+}
+
+// A dictionary whose definitions do not add up is named, with the fault,
+// before any file is opened by it.
+TEST_F(Archeck, DamagedDictionaryIsNamedWithStatus2) {
+  const struct {
+    long offset;
+    Bytes bytes;
+    const char* finding;
+  } cases[] = {
+      {148 + 2, {0, 20}, "file 1, record type 1: field 101 ends past the record length of 20"},
+      {148 + 20, {0, 2}, "file 1: a descriptor total of 2, but 6 descriptors follow"},
+  };
+  std::string dictionary = dir.path + "VNAR01FR.DAT";
+  Bytes sound = read_file_bytes(dictionary);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.finding);
+    patch_file(dictionary, 0, sound);
+    patch_file(dictionary, c.offset, c.bytes);
+    ProcessResult r = run();
+    EXPECT_EQ(r.exit_status, 2) << r.out;
+    EXPECT_NE(r.out.find(std::string("the dictionary of VNAR01 is damaged: ") + c.finding),
+              std::string::npos)
+        << r.out;
+  }
 }
 
 }  // namespace

@@ -11,12 +11,13 @@
 #include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/btree.h"
-#include "runtime/data/btree_check.h"
+#include "tools/archeck/btree_check.h"
 #include "tests/support/index_files.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
@@ -69,14 +70,21 @@ struct Tree {
     for (char c : keys) ASSERT_EQ(insert(std::string(1, c)), ST_OK);
   }
   void patch(long offset, const Bytes& bytes) { patch_file(path, offset, bytes); }
-  int problems() {
+  // The checker's report on the tree, one text per problem.
+  std::vector<std::string> problem_texts() {
     IndexTree tree;
     EXPECT_EQ(open_tree(&tree, handle, spec.node_size), ST_OK);
-    CheckReport report{nullptr, nullptr, 0};
+    std::vector<std::string> texts;
+    auto keep = [](void* context, const char* text) {
+      static_cast<std::vector<std::string>*>(context)->push_back(text);
+    };
+    CheckReport report{keep, &texts, 0};
     check_index_tree(&tree, &report, nullptr, nullptr);
     close_tree(&tree);
-    return report.problems;
+    EXPECT_EQ(report.problems, static_cast<int>(texts.size()));
+    return texts;
   }
+  int problems() { return static_cast<int>(problem_texts().size()); }
 };
 
 // Four entries per node (h = 2), 64-byte nodes.
@@ -254,47 +262,81 @@ INSTANTIATE_TEST_SUITE_P(
         DeleteCase{"MergeWithRightShrinksTree", "abcde", "", "a", "(b c d e)", 1}),
     [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
-// Damage planted in the stored tree: every call returns, updates give 32
-// (or a file status) and set the damaged flag, searches give a negative
-// status. ("abcdefghijklm" with max 4 is three levels deep.)
+// Damage planted in the stored tree of "abcdefghijklmnopq" (max 4, 64-byte
+// nodes): ((a b c d) e (f g h i) j (k l) m (n o p q)), the root node 3 over
+// the leaves 1, 2, 4 and 5. Each row gives what a search for q, an insert of
+// r and a delete of q, each on its own planted tree, return and the damaged
+// flag after each update; the checker sees every damage.
 struct Damage {
   const char* name;
   long offset;  // in units of bytes of the file
   Bytes bytes;
+  int32_t found;
+  int inserted;
+  char flag_after_insert;
+  int removed;
+  char flag_after_delete;
 };
+
+constexpr long NODE = 64;
+constexpr long ROOT_NODE = 3;
+constexpr long LEAF_OF_Q = 5;
+constexpr long ROOT_LAST_POINTER = ROOT_NODE * NODE + 2 + 3 * (KEY + 8);
+
+void plant(Tree& t, const Damage& d) {
+  t.insert_all("abcdefghijklmnopq");
+  t.patch(d.offset, d.bytes);
+}
+
+void PrintTo(const Damage& d, std::ostream* out) { *out << d.name; }
 
 class BtreeDamage : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(BtreeDamage, RefusedWithoutCrashOrLoop) {
   const Damage& d = GetParam();
-  Tree t(small_nodes());
-  t.insert_all("abcdefghijklmnopq");
-  t.patch(d.offset, d.bytes);
-  int32_t found = t.find(Bytes{'q'}, 1, FIND_EQUAL);
-  EXPECT_TRUE(found < 0 || found == 1);
-  int inserted = t.insert("r");
-  int removed = t.remove("q");
-  EXPECT_TRUE(inserted != ST_OK || removed != ST_OK || t.problems() > 0) << d.name;
-  if (inserted != ST_OK || (removed != ST_OK && removed != ST_KEY_NOT_FOUND)) {
-    EXPECT_EQ(t.header().damaged, 'Y');
-  }
+  Tree searched(small_nodes()), inserted(small_nodes()), removed(small_nodes());
+  plant(searched, d);
+  plant(inserted, d);
+  plant(removed, d);
+  EXPECT_GT(searched.problems(), 0);
+  EXPECT_EQ(searched.find(Bytes{'q'}, 1, FIND_EQUAL), d.found);
+  EXPECT_EQ(inserted.insert("r"), d.inserted);
+  EXPECT_EQ(inserted.header().damaged, d.flag_after_insert);
+  EXPECT_EQ(removed.remove("q"), d.removed);
+  EXPECT_EQ(removed.header().damaged, d.flag_after_delete);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Planted, BtreeDamage,
     ::testing::Values(
-        Damage{"RootBeyondCapacity", 16, be32_bytes(1000)},
-        Damage{"RootNegative", 16, be32_bytes(-5)},
-        Damage{"HeightAboveMaxHeight", 20, Bytes{0, 11}},
-        Damage{"EntryLengthTooLong", 22, Bytes{0x7F, 0}},
-        Damage{"MaxEntriesBelowFour", 24, Bytes{0, 2}},
-        Damage{"MaxEntriesBeyondNode", 24, Bytes{0, 200}},
-        Damage{"NodesUsedAboveCapacity", 4, be32_bytes(99)},
-        Damage{"CountAboveMax", 64 * 1, Bytes{0, 9}},
-        Damage{"FreedNodeInTree", 64 * 2, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
-        Damage{"PointerCycleToItself", 64 * 3 + 2, be32_bytes(3)},
-        Damage{"PointerOutOfRange", 64 * 3 + 2, be32_bytes(77)}),
+        Damage{"RootBeyondCapacity", 16, be32_bytes(1000), -32, 32, 'Y', 32, 'Y'},
+        Damage{"RootNegative", 16, be32_bytes(-5), -32, 32, 'Y', 32, 'Y'},
+        Damage{"HeightAboveMaxHeight", 20, Bytes{0, 11}, -32, 32, 'Y', 32, 'Y'},
+        Damage{"EntryLengthTooLong", 22, Bytes{0x7F, 0}, -32, 32, 'Y', 32, 'Y'},
+        Damage{"MaxEntriesBelowFour", 24, Bytes{0, 2}, -32, 32, 'Y', 32, 'Y'},
+        Damage{"MaxEntriesBeyondNode", 24, Bytes{0, 200}, -32, 32, 'Y', 32, 'Y'},
+        Damage{"NodesUsedAboveCapacity", 4, be32_bytes(99), -32, 32, 'Y', 32, 'Y'},
+        // Damage off the path to q leaves these operations alone.
+        Damage{"CountAboveMax", NODE * 1, Bytes{0, 9}, 1, 0, 'N', 0, 'N'},
+        Damage{"FreedNodeInTree", NODE * 2, Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 1, 0, 'N', 0, 'N'},
+        Damage{"PointerCycleToItself", NODE * 3 + 2, be32_bytes(3), 1, 0, 'N', 0, 'N'},
+        Damage{"PointerOutOfRange", NODE * 3 + 2, be32_bytes(77), 1, 0, 'N', 0, 'N'},
+        // On the path: a search takes a count above the largest as the
+        // largest, and finds nothing in a node of none; updates refuse both.
+        Damage{"CountAboveMaxOnThePath", NODE * LEAF_OF_Q, Bytes{0, 9}, 1, 32, 'Y', 32, 'Y'},
+        Damage{"CountZeroInTheRoot", NODE * ROOT_NODE, Bytes{0, 0}, -33, 32, 'Y', 32, 'Y'},
+        Damage{"CountZeroInALeaf", NODE * LEAF_OF_Q, Bytes{0, 0}, -33, 32, 'Y', 32, 'Y'},
+        Damage{"PointerOutOfRangeOnThePath", ROOT_LAST_POINTER, be32_bytes(77), -32, 32, 'Y', 32, 'Y'}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(BtreeCheck, ANodeReachedTwiceIsReportedAndNotWalkedAgain) {
+  Tree t(small_nodes());
+  t.insert_all("abcdefghijklmnopq");
+  t.patch(ROOT_NODE * NODE + 2 + (KEY + 8), be32_bytes(1));  // the root's p1 to leaf 1, as p0
+  EXPECT_EQ(t.problem_texts(), (std::vector<std::string>{"node 1 is reached twice",
+                                                         "nodes used is 5, the tree has 4",
+                                                         "node 2 is neither in the tree nor free"}));
+}
 
 TEST(BtreeDamage, TruncatedFileGivesShortReadAndMarks) {
   Tree t(small_nodes());

@@ -10,6 +10,7 @@
 #include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
@@ -20,7 +21,6 @@
 
 // This test executable plays VNAR0402 with one program, VNAR24, whose body
 // each test sets: so a failure that leaves the program can be watched.
-const char own_request_name[] = "VNAR0402.OVR";
 namespace {
 std::function<void()> program_body;
 }
@@ -199,7 +199,7 @@ TEST_F(Dictionary, IndexFileHasFieldsButNoBuffer) {
   ASSERT_NE(key, nullptr);
   EXPECT_EQ(key->data, nullptr);
   char text[8];
-  EXPECT_EQ(get_field(1, 10, text, h), 35);
+  EXPECT_EQ(get_field(1, 10, text, sizeof text, h), 35);
   EXPECT_TRUE(messages.shown(51, 35));
 }
 
@@ -217,7 +217,7 @@ TEST_F(Dictionary, SameFileTwiceGetsTwoHandlesAndBuffers) {
   put_field(2, 13, &one, a);
   put_field(2, 13, &two, b);
   int32_t got = 0;
-  get_field(2, 13, &got, a);
+  get_field(2, 13, &got, sizeof got, a);
   EXPECT_EQ(got, 1);
 }
 
@@ -237,7 +237,7 @@ TEST_F(Dictionary, FixedPointRoundTrip) {
     ASSERT_EQ(put_field(2, 11, &c.put, h), 0);
     EXPECT_EQ(load_be32(buffer_of(h) + 6), c.stored);
     double got = 0;
-    ASSERT_EQ(get_field(2, 11, &got, h), 0);
+    ASSERT_EQ(get_field(2, 11, &got, sizeof got, h), 0);
     EXPECT_DOUBLE_EQ(got, c.got);
   }
 }
@@ -249,7 +249,7 @@ TEST_F(Dictionary, TextIsSpacePaddedAndComesBackTerminated) {
   EXPECT_EQ(std::memcmp(buffer_of(h), "AB    ", 6), 0);
   char text[8];
   std::memset(text, 'z', sizeof text);
-  ASSERT_EQ(get_field(2, 10, text, h), 0);
+  ASSERT_EQ(get_field(2, 10, text, sizeof text, h), 0);
   EXPECT_EQ(std::memcmp(text, "AB    ", 6), 0);
   EXPECT_EQ(text[6], '\0');
   EXPECT_EQ(text[7], 'z');
@@ -257,6 +257,40 @@ TEST_F(Dictionary, TextIsSpacePaddedAndComesBackTerminated) {
   ASSERT_EQ(put_field(2, 10, "ABCDEFGH", h), 0);
   EXPECT_EQ(std::memcmp(buffer_of(h), "ABCDEF", 6), 0);
   EXPECT_EQ(buffer_of(h)[6], 0);
+}
+
+// A variable smaller than the field's program form is refused with 38 and
+// nothing around it, nor the variable itself, is written; one of exactly the
+// program form's size takes the value.
+TEST_F(Dictionary, FieldLongerThanTheVariableIsRefused) {
+  install({customer_file()});
+  int16_t h = open_one(CUSTOMER);
+  ASSERT_EQ(put_field(2, 10, "ABCDEF", h), 0);
+  const uint8_t raw[] = {1, 2, 3};
+  ASSERT_EQ(put_field(2, 16, raw, h), 0);
+  struct Case {
+    int field;
+    size_t program_size;  // T6: 7, F/D: 8, I: 2, J/L: 4, raw 3: 3
+  };
+  const Case cases[] = {{10, 7}, {11, 8}, {12, 2}, {13, 4}, {14, 4}, {15, 8}, {16, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    struct Guarded {
+      uint8_t before[8];
+      uint8_t value[16];
+      uint8_t after[8];
+    } g;
+    std::memset(&g, 0xA5, sizeof g);
+    messages.clear();
+    EXPECT_EQ(get_field(2, c.field, g.value, c.program_size - 1, h), 38);
+    EXPECT_TRUE(messages.shown(51, 38));
+    for (uint8_t byte : g.before) EXPECT_EQ(byte, 0xA5);
+    for (uint8_t byte : g.value) EXPECT_EQ(byte, 0xA5);
+    for (uint8_t byte : g.after) EXPECT_EQ(byte, 0xA5);
+    EXPECT_EQ(get_field(2, c.field, g.value, c.program_size, h), 0);
+    for (size_t k = c.program_size; k < sizeof g.value; ++k) EXPECT_EQ(g.value[k], 0xA5);
+    for (uint8_t byte : g.after) EXPECT_EQ(byte, 0xA5);
+  }
 }
 
 TEST_F(Dictionary, IntegersAreStoredBigEndianAndDoublesInMachineOrder) {
@@ -283,10 +317,10 @@ TEST_F(Dictionary, IntegersAreStoredBigEndianAndDoublesInMachineOrder) {
   int16_t i_got = 0;
   int32_t j_got = 0, l_got = 0;
   double d_got = 0;
-  get_field(2, 12, &i_got, h);
-  get_field(2, 13, &j_got, h);
-  get_field(2, 14, &l_got, h);
-  get_field(2, 15, &d_got, h);
+  get_field(2, 12, &i_got, sizeof i_got, h);
+  get_field(2, 13, &j_got, sizeof j_got, h);
+  get_field(2, 14, &l_got, sizeof l_got, h);
+  get_field(2, 15, &d_got, sizeof d_got, h);
   EXPECT_EQ(i_got, 0x1234);
   EXPECT_EQ(j_got, 0x12345678);
   EXPECT_EQ(l_got, -2);
@@ -346,7 +380,7 @@ TEST_F(Dictionary, UndefinedFieldIsReportedAndNothingTouched) {
   int16_t h = open_one(CUSTOMER);
   fill_record_high(h);
   double value = 99;
-  EXPECT_EQ(get_field(2, 99, &value, h), 35);
+  EXPECT_EQ(get_field(2, 99, &value, sizeof value, h), 35);
   EXPECT_TRUE(messages.shown(51, 35));
   EXPECT_EQ(value, 99);
   messages.clear();
@@ -354,7 +388,7 @@ TEST_F(Dictionary, UndefinedFieldIsReportedAndNothingTouched) {
   EXPECT_TRUE(messages.shown(70, 35));
   for (int i = 0; i < CUSTOMER_LENGTH; ++i) EXPECT_EQ(buffer_of(h)[i], 0xFF);
   messages.clear();
-  EXPECT_EQ(get_field(2, 10, &value, -1), 35);
+  EXPECT_EQ(get_field(2, 10, &value, sizeof value, -1), 35);
 }
 
 TEST_F(Dictionary, BlankRecordClearsOneRecordType) {
@@ -418,40 +452,64 @@ TEST_F(Dictionary, ThirtyDescriptorsCountAsTwentyThree) {
   EXPECT_EQ(count, 23);
 }
 
-TEST_F(Dictionary, DescriptorsBeyondTheTotalAreNotStored) {
+// A definition whose counts and offsets do not add up is damaged: nothing
+// is built from it (no field can lie outside the record buffer or the
+// saved-copy area), the program is told so and leaves for the menu, or,
+// for a negative file number, gets -1 back. A total above the descriptors
+// (room to spare) is no damage.
+struct DamagedDefinition {
+  const char* name;
+  void (*damage)(std::vector<Bytes>& records);  // file definition, field records
+};
+
+const DamagedDefinition damaged_definitions[] = {
+    {"an 'I' field of 4 bytes", [](std::vector<Bytes>& r) { r[1][4 + 6 * 2 + 4] = 4; }},
+    {"a 'D' field of 3 bytes", [](std::vector<Bytes>& r) { r[1][4 + 6 * 5 + 4] = 3; }},
+    {"a text of no bytes", [](std::vector<Bytes>& r) { r[1][4 + 4] = 0; }},
+    {"a field past the record", [](std::vector<Bytes>& r) { r[1][4 + 6 * 7 + 4] = 200; }},
+    {"a record shorter than its fields", [](std::vector<Bytes>& r) { put16(r[0], 2, 30); }},
+    {"a record shorter than the header", [](std::vector<Bytes>& r) { put16(r[0], 2, 12); }},
+    {"a saved-copy area too small", [](std::vector<Bytes>& r) { put16(r[0], 24, 8); }},
+    {"a total below the descriptors", [](std::vector<Bytes>& r) { put16(r[0], 20, 3); }},
+    {"record type 0", [](std::vector<Bytes>& r) { r[2][1] = 0; }},
+};
+
+TEST_F(Dictionary, DamagedDefinitionsAreRefused) {
+  for (const DamagedDefinition& c : damaged_definitions) {
+    SCOPED_TRACE(c.name);
+    // customer_file(): its definition, then the layouts of record types 2 and 1.
+    FileSpec f = customer_file();
+    std::swap(f.layouts[0], f.layouts[1]);
+    std::vector<Bytes> records = dictionary_records({f}, 1);
+    c.damage(records);
+    write_record_file(dictionary_path(dir.path, APP, COMPANY), RecordFile{148, records, {}});
+    write_data_file(dir.path, APP, COMPANY, CUSTOMER, CUSTOMER_LENGTH, 1);
+    messages.clear();
+    int16_t h = 0;
+    FileListEntry returning[] = {{-CUSTOMER, 0, 0, &h}, {0, 0, 0, nullptr}};
+    EXPECT_EQ(open_company_files(APP, COMPANY, returning), -1);
+    EXPECT_EQ(h, -1);
+    EXPECT_TRUE(messages.shown(102, ST_DICTIONARY_DAMAGED)) << messages.output();
+    messages.clear();
+    FileListEntry leaving[] = {{CUSTOMER, 0, 0, &h}, {0, 0, 0, nullptr}};
+    EXPECT_FALSE(runs_to_end([&] { open_company_files(APP, COMPANY, leaving); }));
+    EXPECT_STREQ(request_buffer, "TSAR0002.OVR");
+    EXPECT_TRUE(messages.shown(102, ST_DICTIONARY_DAMAGED)) << messages.output();
+  }
+}
+
+TEST_F(Dictionary, ATotalAboveTheDescriptorsIsRoomToSpare) {
   FileSpec f = customer_file();
   std::vector<Bytes> records = dictionary_records({f}, 1);
-  put16(records[0], 20, 3);
+  put16(records[0], 20, 60000);  // room the arena could not give; only 10 are stored
+  put16(records[0], 24, 60000);
   write_record_file(dictionary_path(dir.path, APP, COMPANY), RecordFile{148, records, {}});
   write_data_file(dir.path, APP, COMPANY, CUSTOMER, CUSTOMER_LENGTH, 1);
   int16_t h = open_one(CUSTOMER);
-  FieldDef* fields = file_slot(h)->fields;
-  EXPECT_EQ(fields[2].field_number, 10);
-  EXPECT_EQ(fields[3].field_number, FIELD_END);
-  EXPECT_EQ(find_field(2, 11, h), nullptr);
-}
-
-// Fields that would lie outside the record buffer or the saved-copy area, or
-// whose length does not suit their type, are left out: using them reports
-// "field not defined" instead of writing outside the block.
-TEST_F(Dictionary, FieldsThatDoNotFitAreLeftOut) {
-  FileSpec f{};
-  f.number = 7;
-  f.record_length = 16;
-  f.layouts = {{2, {{1, 'T', 6, 'S'}, {2, 'I', 4}, {3, 'D', 8}, {4, 'J', 4, 'S'}}}};
-  std::vector<Bytes> records = dictionary_records({f}, 1);
-  put16(records[0], 24, 8);  // saved-copy area too small for field 4
-  write_record_file(dictionary_path(dir.path, APP, COMPANY), RecordFile{148, records, {}});
-  write_data_file(dir.path, APP, COMPANY, 7, 16, 1);
-  int16_t h = open_one(7);
-  EXPECT_NE(find_field(2, 1, h), nullptr);
-  double d = 1;
-  int32_t j = 1;
-  int16_t i = 1;
-  EXPECT_EQ(put_field(2, 2, &i, h), 35);  // 'I' of length 4
-  EXPECT_EQ(put_field(2, 3, &d, h), 35);  // beyond the 16-byte record
-  EXPECT_EQ(put_field(2, 4, &j, h), 35);  // saved copy beyond the area
-  EXPECT_EQ(offset_of(h, 2, 1), 0);
+  int count = 0;
+  for (FieldDef* p = file_slot(h)->fields; p->field_number != FIELD_END; ++p) ++count;
+  EXPECT_EQ(count, 10);
+  EXPECT_EQ(offset_of(h, 2, 17), 31);
 }
 
 TEST_F(Dictionary, DescendingFileListReportsTheSecondMissingAndLeaves) {

@@ -15,8 +15,8 @@
 #include "tests/support/process.h"
 #include "tests/support/temp_dir.h"
 
-// find_program compares with this executable's number, 04.
-const char own_request_name[] = "VNAR0402.OVR";
+// find_program compares with this executable's number: 04, from the tests'
+// own request name.
 
 namespace {
 

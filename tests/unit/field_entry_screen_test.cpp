@@ -12,14 +12,11 @@
 #include "runtime/core/messages.h"
 #include "runtime/core/program_start.h"
 #include "tests/support/entry_fixtures.h"
+#include "tests/support/entry_typing.h"
 #include "tests/support/index_files.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/temp_dir.h"
-
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -71,10 +68,7 @@ class FieldEntryOnScreen : public testing::Test {
     }
   }
 
-  void cursor_at(int row, int column) {
-    EXPECT_TRUE(screen.wait_for_cursor(row, column))
-        << "cursor not at " << row << "," << column << "\n" << screen.screen_text();
-  }
+  void cursor_at(int row, int column) { expect_cursor_at(screen, row, column); }
 };
 
 TEST_F(FieldEntryOnScreen, AScreenFilledInByTyping) {
@@ -82,41 +76,10 @@ TEST_F(FieldEntryOnScreen, AScreenFilledInByTyping) {
                            {"AUSER=" + dir.path, "AFILES=" + dir.path, "APROGS=" + dir.path,
                             "TERMNO=" + std::to_string(STATION)}));
   ASSERT_TRUE(screen.wait_for_row(3, "Code:")) << screen.screen_text();
-  cursor_at(3, 20);
+  type_code_customer_and_amount(screen);
+  if (testing::Test::HasFatalFailure()) return;
 
-  // Help on the first field, then back into it.
-  screen.press(PtyKey::F1);
-  ASSERT_TRUE(screen.wait_for_text("The order code: A, B or C.")) << screen.screen_text();
-  screen.press(PtyKey::Enter);
-  cursor_at(3, 20);
-  EXPECT_EQ(screen.screen_text().find("The order code"), std::string::npos);
-
-  // A code that fails its rule is refused and the field entered again.
-  screen.type("d\r");
-  ASSERT_TRUE(screen.wait_for_row(23, "76/62")) << screen.screen_text();
-  cursor_at(3, 20);
-  screen.type("b\r");
-
-  // The customer field offers its look-up list.
-  ASSERT_TRUE(screen.wait_for_row(21, "F6=Look-Up")) << screen.screen_text();
-  cursor_at(4, 20);
-  screen.press(PtyKey::F6);
-  ASSERT_TRUE(screen.wait_for_text("<RTN>=Select")) << screen.screen_text();
-  ASSERT_TRUE(screen.wait_for_text("Name 05")) << screen.screen_text();
-  EXPECT_NE(screen.row_text(6).find("K01        |Name 01"), std::string::npos)
-      << screen.screen_text();
-  EXPECT_NE(screen.row_text(10).find("K05        |Name 05"), std::string::npos);
-  screen.press(PtyKey::Down);
-  screen.press(PtyKey::Down);
-  screen.press(PtyKey::Enter);
-  ASSERT_TRUE(screen.wait_for_row(4, "K03")) << screen.screen_text();
-  EXPECT_EQ(screen.screen_text().find("<RTN>=Select"), std::string::npos);
-  screen.press(PtyKey::Enter);
-
-  // Amount and name, then back up to the first field.
-  cursor_at(5, 20);
-  screen.type("12.5\r");
-  cursor_at(6, 20);
+  // The name, then back up to the first field.
   screen.type("ACME");
   screen.press(PtyKey::F7);  // clears the rest of "Name 01"
   screen.press(PtyKey::Up);

@@ -25,10 +25,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 const std::string UP("\0H", 2);
@@ -214,7 +210,7 @@ const StoreCase STORE_CASES[] = {
      {.number = 1, .width = 8, .type = 'D', .decimals = 2, .rounding = 'U'}, "1.001", 0, 1.01,
      nullptr},
     {"J completed from the work date", {.number = 1, .width = 8, .type = 'J'}, "0704", 0,
-     static_cast<double>(date_to_days("07/04/95")), "07/04/95"},
+     34884, "07/04/95"},
     {"J empty with the check flag", {.number = 1, .width = 8, .type = 'J', .check = 'Y'}, "", -1,
      0, nullptr},
     {"T right-aligned", {.number = 1, .width = 6, .align = 'R'}, "12", 0, 0, "    12"},
@@ -269,14 +265,14 @@ TEST_F(FieldEntry, StoreFieldIntoTheDataRecord) {
   field_of(5, 0);
   EXPECT_EQ(store_field(5, text), 0);
   char name[CUSTOMER_NAME_LENGTH + 1];
-  get_field(2, CUSTOMER_NAME, name, files.data);
+  get_field(2, CUSTOMER_NAME, name, sizeof name, files.data);
   EXPECT_EQ(std::string(name), "ACME" + std::string(16, ' '));
   std::strcpy(text, "07.04.01");
   field_of(5, 1);
   EXPECT_EQ(store_field(5, text), 0);
   int32_t day = 0;
-  get_field(2, CUSTOMER_DATE, &day, files.data);
-  EXPECT_EQ(day, date_to_days("07.04.01"));
+  get_field(2, CUSTOMER_DATE, &day, sizeof day, files.data);
+  EXPECT_EQ(day, 37075);  // 07.04.01
   field_of(5, 2);  // file 9 is not open
   EXPECT_EQ(store_field(5, text), 12);
 }

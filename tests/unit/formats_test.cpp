@@ -29,9 +29,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// Messages link the dispatcher (the exit prompt), which names its executable.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int P = 24;  // the running program
@@ -47,7 +44,7 @@ class Formats : public testing::Test {
     setenv("AFILES", dir.path.c_str(), 1);
     std::vector<std::string> messages;
     for (int n = 1; n <= 120; ++n)
-      messages.push_back(std::string{'E', 0, 1} + fixed("Message %s", 61) + be32(0));
+      messages.push_back(message_record("Message %s"));
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     std::strcpy(application_code, "VNAR");
     std::strcpy(version_text, "02.00");
@@ -555,7 +552,7 @@ TEST_F(Formats, DisplayShowsOnlyMarkedFieldsAndBlanksMarkedZeros) {
   EXPECT_EQ(text(4, 0, 6), "     x");
   EXPECT_EQ(text(5, 0, 6), "   7 x");
   EXPECT_EQ(text(6, 0, 7), "xxxxxxx");  // not marked for display
-  EXPECT_EQ(text(7, 0, 9), std::string(days_to_date(35000)) + "x");
+  EXPECT_EQ(text(7, 0, 9), "10/28/95x");  // day 35000
   EXPECT_EQ(flags(7, 0), 1);
   EXPECT_EQ(flags(3, 0), 0);
   EXPECT_EQ(text(8, 0, 4), "   x");

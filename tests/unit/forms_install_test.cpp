@@ -19,13 +19,10 @@
 #include "runtime/data/records.h"
 #include "runtime/forms/field_entry.h"
 #include "tests/support/entry_fixtures.h"
+#include "tests/support/entry_typing.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/temp_dir.h"
-
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -60,10 +57,7 @@ class CompiledScreenOnTerminal : public testing::Test {
     }
   }
 
-  void cursor_at(int row, int column) {
-    EXPECT_TRUE(screen.wait_for_cursor(row, column))
-        << "cursor not at " << row << "," << column << "\n" << screen.screen_text();
-  }
+  void cursor_at(int row, int column) { expect_cursor_at(screen, row, column); }
 
   void press_up_to_first_field() {
     for (int row : {5, 4, 3}) {
@@ -89,35 +83,11 @@ TEST_F(CompiledScreenOnTerminal, FilledInByTypingAndStored) {
   cursor_at(3, 20);
   EXPECT_EQ(screen.row_text(6).find("Name 01"), 20u) << screen.screen_text();
 
-  // The value field's help topic, then the list rule refuses a code.
-  help_shows("The order code: A, B or C.");
-  cursor_at(3, 20);
-  EXPECT_EQ(screen.screen_text().find("The order code"), std::string::npos);
-  screen.type("d\r");
-  ASSERT_TRUE(screen.wait_for_row(23, "76/62")) << screen.screen_text();
-  cursor_at(3, 20);
-  screen.type("b\r");
-
-  // The customer from the look-up list, checked against the index.
-  ASSERT_TRUE(screen.wait_for_row(21, "F6=Look-Up")) << screen.screen_text();
-  cursor_at(4, 20);
-  screen.press(PtyKey::F6);
-  ASSERT_TRUE(screen.wait_for_text("<RTN>=Select")) << screen.screen_text();
-  ASSERT_TRUE(screen.wait_for_text("Name 05")) << screen.screen_text();
-  EXPECT_NE(screen.row_text(6).find("K01        |Name 01"), std::string::npos)
-      << screen.screen_text();
-  screen.press(PtyKey::Down);
-  screen.press(PtyKey::Down);
-  screen.press(PtyKey::Enter);
-  ASSERT_TRUE(screen.wait_for_row(4, "K03")) << screen.screen_text();
-  EXPECT_EQ(screen.screen_text().find("<RTN>=Select"), std::string::npos);
-  screen.press(PtyKey::Enter);
-
-  // The amount; the data field's help topic (two lines); back up to the
-  // first field.
-  cursor_at(5, 20);
-  screen.type("12.5\r");
-  cursor_at(6, 20);
+  // The value field's help topic, the list rule refusing a code, the
+  // customer from the look-up list (checked against the index), the amount.
+  type_code_customer_and_amount(screen);
+  if (testing::Test::HasFatalFailure()) return;
+  // The data field's help topic (two lines); back up to the first field.
   help_shows("kept in the customer record.");
   cursor_at(6, 20);
   press_up_to_first_field();
@@ -146,8 +116,8 @@ TEST_F(CompiledScreenOnTerminal, FilledInByTypingAndStored) {
     int32_t record = k;
     ASSERT_EQ(read_record(2, &record, files.data, MODE_READ), 0);
     char number[ENTRY_TEXT_SIZE] = "", name[ENTRY_TEXT_SIZE] = "";
-    get_field(2, CUSTOMER_NUMBER, number, files.data);
-    get_field(2, CUSTOMER_NAME, name, files.data);
+    get_field(2, CUSTOMER_NUMBER, number, sizeof number, files.data);
+    get_field(2, CUSTOMER_NAME, name, sizeof name, files.data);
     EXPECT_EQ(std::string(number), padded("K0" + std::to_string(k), CUSTOMER_NUMBER_LENGTH));
     EXPECT_EQ(std::string(name),
               padded(k == 1 ? "ACME" : "Name 0" + std::to_string(k), CUSTOMER_NAME_LENGTH));

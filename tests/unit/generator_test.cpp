@@ -34,10 +34,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int CUSTOMERS = 60;
@@ -134,7 +130,7 @@ class Company : public ::testing::Test {
 
 std::string text_field(int handle, int field, int record_type = 2) {
   char text[257] = {};
-  EXPECT_EQ(get_field(record_type, field, text, handle), 0) << "field " << field;
+  EXPECT_EQ(get_field(record_type, field, text, sizeof text, handle), 0) << "field " << field;
   std::string value = text;
   return value.substr(0, value.find_last_not_of(' ') + 1);
 }
@@ -142,7 +138,7 @@ std::string text_field(int handle, int field, int record_type = 2) {
 template <typename T>
 T number_field(int handle, int field, int record_type = 2) {
   T value{};
-  EXPECT_EQ(get_field(record_type, field, &value, handle), 0) << "field " << field;
+  EXPECT_EQ(get_field(record_type, field, &value, sizeof value, handle), 0) << "field " << field;
   return value;
 }
 

@@ -35,9 +35,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// The run-time's dispatcher names its own executable; this test is none.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int STATION = 5;

@@ -13,7 +13,6 @@
 #include <csignal>
 #include <filesystem>
 
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
@@ -22,8 +21,6 @@
 #include "tests/support/sample_installation.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
-
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -156,10 +153,10 @@ TEST_P(DamagedJournal, IsNeverAppliedAndChangesWaitForArcheck) {
   Bytes damaged = read_file_bytes(data);
 
   ProcessResult opened = station(left.dir.path, {"open"});
-  EXPECT_TRUE(has(opened.out, ":520/520")) << opened.out;
+  EXPECT_TRUE(has(opened.out, "520/520 VNAR0101.DAT")) << opened.out;
   // Shown once, where the station opened the file; the add gives 520.
   ProcessResult refused = station(left.dir.path, {"add", "C00200", "LATER"});
-  EXPECT_TRUE(has(refused.out, ":520/520")) << refused.out;
+  EXPECT_TRUE(has(refused.out, "520/520 VNAR0101.DAT")) << refused.out;
   EXPECT_TRUE(ends_with(refused.out, "520 0\n")) << refused.out;
   EXPECT_EQ(read_file_bytes(data), damaged);
 
@@ -208,7 +205,7 @@ TEST(JournalDamage, AJournalThatCannotBeMadeRefusesTheChange) {
   Bytes before = read_file_bytes(data);
 
   ProcessResult refused = station(dir.path, {"add", "C00001", "NAME"}, {{"STATION_AS_NOBODY", "1"}});
-  EXPECT_TRUE(has(refused.out, ":58/7-")) << refused.out << refused.err;
+  EXPECT_TRUE(has(refused.out, "58/7 VNAR0101.JNL")) << refused.out << refused.err;
   EXPECT_TRUE(ends_with(refused.out, "7 0\n")) << refused.out;
   EXPECT_EQ(read_file_bytes(data), before);
   EXPECT_FALSE(std::filesystem::exists(journal_of(data_dir)));

@@ -15,7 +15,6 @@
 #include <set>
 #include <sstream>
 
-#include "runtime/core/dispatcher.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/btree.h"
@@ -25,8 +24,6 @@
 #include "tests/support/sample_installation.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
-
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 

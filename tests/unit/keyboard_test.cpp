@@ -75,6 +75,15 @@ TEST_F(KeyboardTest, SequencesNamingNoKeyAreDropped) {
   EXPECT_EQ(read_waiting(), (std::vector<int>{'q'}));
 }
 
+// A parameter of any length is read to its end without overflowing (the
+// sanitizer build would stop at an overflow) and names no key.
+TEST_F(KeyboardTest, HugeParametersNameNoKey) {
+  type("\x1b[123456789012345678901234567890~q");
+  EXPECT_EQ(read_waiting(), (std::vector<int>{'q'}));
+  type("\x1b[99999999999;5Aq");
+  EXPECT_EQ(read_waiting(), (std::vector<int>{0, 0x48, 'q'}));
+}
+
 TEST_F(KeyboardTest, TranslationOffPassesBytesUnchanged) {
   keyboard_set_translation(0);
   type("\x1b[A\x7f");

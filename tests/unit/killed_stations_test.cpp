@@ -15,12 +15,9 @@
 #include <sstream>
 #include <thread>
 
-#include "runtime/core/dispatcher.h"
 #include "tests/support/process.h"
 #include "tests/support/sample_installation.h"
 #include "tests/support/temp_dir.h"
-
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Line input in process on the form screen: the result, the caller's text
 // and the field as the shadow holds it afterwards, for every key of the
 // editor in change and insert mode; the look-up label, the Ins/Chg
-// indicator, the message line, the exit prompt, width 0 and the replay of
-// key bytes that formed no sequence. A case that ends with F1 leaves the
+// indicator, the message line, the exit prompt, the calculator of Ctrl-C,
+// width 0 and the replay of key bytes that formed no sequence. A case that ends with F1 leaves the
 // field as it was drawn while editing (fill characters included).
 #include "runtime/screen/line_input.h"
 
@@ -15,14 +15,13 @@
 #include "runtime/core/console.h"
 #include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/messages.h"
+#include "runtime/screen/calculator.h"
 #include "runtime/screen/menu.h"
 #include "runtime/screen/screen.h"
 #include "tests/support/form_screen.h"
 #include "tests/support/stdio_capture.h"
-
-// The exit prompt can switch programs: this test is executable 04.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -100,6 +99,20 @@ const LineCase LINE_CASES[] = {
     {"NegativeWidthStartsEmpty", ROW, -8, 0, "12345", "9" + F1, KEY_F1, "12345", "9_______", 0},
     {"NegativeWidthEnterGivesTheEmptyText", ROW, -8, 0, "12345", ENTER, 0, "", "        ", 0},
     {"BytesOfNoSequenceAreReplayed", ROW, 8, 0, "12345", std::string("\0x", 2) + ENTER, 0, "x", "x       ", 0},
+    // Ctrl-C at the first position: the calculator's window covers the
+    // field, which is drawn again afterwards.
+    {"CalculatorsResultIsTyped", ROW, 8, 0, "12345", CTRL_C + "12+3=S" + ENTER, 0, "15.0000", "15.0000 ", 0},
+    {"CalculatorsResultIsEditedOn", ROW, 8, 0, "12345", CTRL_C + "7S" + BACKSPACE + BACKSPACE + ENTER, 0, "7.00",
+     "7.00    ", 0},
+    {"CalculatorsResultFillsTheRestOfTheField", ROW, 8, 0, "12345678", CTRL_C + "3S" + F1, KEY_F1, "12345678",
+     "3.0000__", 0},
+    {"CalculatorsResultIsCutToTheWidth", ROW, 4, 0, "", CTRL_C + "5+3=S" + ENTER, 0, "8.00", "8.00", 0},
+    {"CalculatorLeftWithEscapeKeepsTheField", ROW, 8, 0, "12345", CTRL_C + "5" + ESCAPE + F1, KEY_F1, "12345",
+     "12345___", 0},
+    {"CalculatorLeftWithQKeepsTheField", ROW, 8, 0, "12345", CTRL_C + "5q" + DOWN, LINE_UNCHANGED, "12345",
+     "12345   ", 0},
+    {"CalculatorRefusesAResultTooWideForTheField", ROW, 3, 0, "1", CTRL_C + "12345SQ" + ENTER, 0, "1", "1  ", 1},
+    {"CtrlCInsideTheFieldIsIgnored", ROW, 8, 0, "12345", "9" + CTRL_C + "8" + ENTER, 0, "98", "98      ", 0},
 };
 
 class LineInput : public testing::Test {
@@ -107,7 +120,10 @@ class LineInput : public testing::Test {
   char text[LINE_INPUT_MAX + 1] = "";
 
   void SetUp() override { console_exit_prompt = exit_prompt; }
-  void TearDown() override { console_exit_prompt = plain_exit_prompt; }
+  void TearDown() override {
+    console_exit_prompt = plain_exit_prompt;
+    hooks.run_calculator = run_calculator;
+  }
 
   static void (*plain_exit_prompt)(int);
 
@@ -252,6 +268,32 @@ TEST_F(LineInput, ExitPromptFromAPopupReturnsToIt) {
   // The prompt was on the screen's own row 23, which it cleared.
   EXPECT_EQ(shadow_text(MESSAGE_ROW), std::string(80, ' '));
   close_window();
+}
+
+// A calculator that itself reads a field: Ctrl-C there opens no second one.
+int calculator_calls;
+void calculator_with_a_field(char* result, int) {
+  ++calculator_calls;
+  char inner[LINE_INPUT_MAX + 1] = "";
+  line_input(ROW + 2, COLUMN, 0, 4, inner);
+  std::strcpy(result, inner);
+}
+
+TEST_F(LineInput, CtrlCWhileTheCalculatorRunsIsIgnored) {
+  hooks.run_calculator = calculator_with_a_field;
+  StdioCapture io(CTRL_C + CTRL_C + "x" + ENTER + ENTER);
+  start_form_screen();
+  EXPECT_EQ(input(ROW, COLUMN, 0, 8, "12345"), 0);
+  EXPECT_EQ(calculator_calls, 1);
+  EXPECT_STREQ(text, "x");
+}
+
+TEST_F(LineInput, CtrlCWithoutACalculatorIsIgnored) {
+  hooks.run_calculator = plain_hooks.run_calculator;
+  StdioCapture io(CTRL_C + "9" + ENTER);
+  start_form_screen();
+  EXPECT_EQ(input(ROW, COLUMN, 0, 8, "12345"), 0);
+  EXPECT_STREQ(text, "9");
 }
 
 }  // namespace

@@ -208,4 +208,25 @@ TEST_F(Arena, OutOfMemoryInFullScreenModeUsesTheMessageLine) {
       testing::ExitedWithCode(FATAL_EXIT_STATUS), "^\\[line 23\\]\aVNAR24: 2\\.01:3/26R Out Of Memory\\. Size Needed - 30000$");
 }
 
+#if AR_SANITIZE
+// The sanitizer build poisons what is not a handed-out block, so a stray
+// write is reported at the write, in the function that makes it.
+void write_one_past(char* block) { block[mem_block_size(block)] = 1; }
+
+void write_after_free(char* block) { block[0] = 1; }
+
+TEST_F(Arena, SanitizerReportsAWriteOnePastABlockAtTheWrite) {
+  char* p = alloc(10);
+  alloc(10);  // the block after it is in use
+  EXPECT_DEATH(write_one_past(p),
+               "ERROR: AddressSanitizer.*WRITE of size 1 .*#0 [^\n]* in write_one_past [^\n]*memory_test\\.cpp:");
+}
+
+TEST_F(Arena, SanitizerReportsAWriteIntoAFreedBlock) {
+  char* p = alloc(30);
+  mem_free(p);
+  EXPECT_DEATH(write_after_free(p), "AddressSanitizer: use-after-poison.*WRITE of size 1 .*#0 [^\n]* in write_after_free ");
+}
+#endif
+
 }  // namespace

@@ -24,16 +24,9 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// The menus can switch programs: this test is executable 04.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 using namespace pc_key;
-
-std::string message(const std::string& text) {
-  return std::string{'E', 0, 1} + fixed(text, 61) + be32(0);
-}
 
 std::string help_line(int section, char kind, const std::string& text) {
   return std::string{0, static_cast<char>(section), kind, 0, 0, 0, 1, 1} + text;
@@ -51,9 +44,9 @@ class Menus : public testing::Test {
     install_screen_console();
     for (const char* variable : {"AUSER", "AFILES", "APROGS"}) setenv(variable, dir.path.c_str(), 1);
     unsetenv("AHELP");
-    std::vector<std::string> messages(413, message(""));
-    messages[62 - 1] = message("Please answer Y or N");
-    messages[413 - 1] = message("No program choices here");
+    std::vector<std::string> messages(413, message_record(""));
+    messages[62 - 1] = message_record("Please answer Y or N");
+    messages[413 - 1] = message_record("No program choices here");
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     write_record_file(dir.file("VNARHELP.DAT"), HELP_RECORD_SIZE,
                       {help_line(0, 'O', "Module menu help"), help_line(24, 'X', "Program 24 menu help")});

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int STATION = 3;
 
-std::string message(char display, int lines, const std::string& text, uint32_t next = 0) {
-  return std::string{'E', display, static_cast<char>(lines)} + fixed(text, 61) + be32(next);
-}
-
 std::string help_line(int line, int count, const std::string& text) {
   return std::string{24, 2, 'D', 0} + be16(7) + std::string{static_cast<char>(line),
                                                            static_cast<char>(count)} + text;
@@ -33,11 +29,11 @@ class MessagesOnScreen : public testing::Test {
   PtyScreen screen;
 
   void SetUp() override {
-    std::vector<std::string> messages(90, message(0, 1, ""));
-    messages[0] = message(0, 1, "File %s not found");
-    messages[79] = message('W', 3, "Line one of %s", 82);
-    messages[81] = message(0, 1, "Line two", 84);
-    messages[83] = message(0, 1, "Line three");
+    std::vector<std::string> messages(90, message_record(""));
+    messages[0] = message_record("File %s not found");
+    messages[79] = message_record("Line one of %s", 'W', 3, 82);
+    messages[81] = message_record("Line two", 0, 1, 84);
+    messages[83] = message_record("Line three");
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     std::vector<std::string> config(8, ansi_station_record("UNDEFINED", ""));
     config[STATION + 1] = ansi_station_record("STATION THREE", "06/15/95");

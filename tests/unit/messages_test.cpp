@@ -29,11 +29,6 @@ const std::string UP = std::string("\0H", 2);
 const std::string DOWN = std::string("\0P", 2);
 const std::string F1 = std::string("\0;", 2);
 
-std::string message(char severity, char display, int lines, const std::string& text,
-                    uint32_t next = 0) {
-  return std::string{severity, display, static_cast<char>(lines)} + fixed(text, 61) + be32(next);
-}
-
 std::string help(int program, int section, char kind, int number, int line, int count,
                  const std::string& text) {
   return std::string{static_cast<char>(program), static_cast<char>(section), kind, '\0'} +
@@ -44,17 +39,17 @@ std::string help(int program, int section, char kind, int number, int line, int 
 // Every test writes the same message file, so that a cache filled by an
 // earlier test of the same process holds the same records.
 std::vector<std::string> message_records() {
-  std::vector<std::string> records(90, message('E', 0, 1, ""));
+  std::vector<std::string> records(90, message_record(""));
   auto at = [&](int n) -> std::string& { return records[static_cast<size_t>(n - 1)]; };
-  at(1) = message('E', 0, 1, "File %s not found");
-  at(2) = message('E', 0, 1, "File %s already exists");
-  at(25) = message('E', 0, 1, "Application not in the application table");
-  at(62) = message('E', 0, 1, "Please answer Y or N");
-  at(70) = message('F', 0, 1, "Cannot go on");
-  at(80) = message('E', 'W', 3, "Line one of %s", 82);
-  at(81) = message('E', 0, 1, "Not part of message 80");
-  at(82) = message('E', 0, 1, "Line two", 84);
-  at(84) = message('E', 0, 1, "Line three");
+  at(1) = message_record("File %s not found");
+  at(2) = message_record("File %s already exists");
+  at(25) = message_record("Application not in the application table");
+  at(62) = message_record("Please answer Y or N");
+  at(70) = message_record("Cannot go on", 0, 1, 0, 'F');
+  at(80) = message_record("Line one of %s", 'W', 3, 82);
+  at(81) = message_record("Not part of message 80");
+  at(82) = message_record("Line two", 0, 1, 84);
+  at(84) = message_record("Line three");
   return records;
 }
 
@@ -159,10 +154,12 @@ struct DamagedFile {
   void (*damage)(const std::string& path);
 };
 
+constexpr char NO_DESCRIPTION[] = "Please refer to manual for error description.";
+constexpr char NOT_IN_AFILES[] = "The message file UTMESSAG.DAT is not in AFILES.";
+
 const DamagedFile damaged_files[] = {
     {"number above the last record", 91, [](const std::string&) {}},
     {"negative number", -3, [](const std::string&) {}},
-    {"missing file", 1, [](const std::string& path) { std::remove(path.c_str()); }},
     {"truncated header",
      1, [](const std::string& path) { write_plain_records(path, 10, {std::string(10, '\0')}); }},
     {"header beyond the records", 40,
@@ -172,7 +169,7 @@ const DamagedFile damaged_files[] = {
      }},
 };
 
-TEST_F(Messages, DamagedOrMissingFileFallsBackToTheManual) {
+TEST_F(Messages, DamagedFileFallsBackToTheManual) {
   for (const DamagedFile& c : damaged_files) {
     SCOPED_TRACE(c.name);
     message_shown = 0;
@@ -182,20 +179,44 @@ TEST_F(Messages, DamagedOrMissingFileFallsBackToTheManual) {
     EXPECT_EQ(show_message(50, c.number, "UTCONFIG.DAT"), c.number);
     char expected[128];
     std::snprintf(expected, sizeof expected, "VNAR24:02.00:50/%d-%-58.58s", c.number,
-                  "Please refer to manual for error description.");
+                  NO_DESCRIPTION);
     EXPECT_NE(io.output().find(expected), std::string::npos) << io.output();
   }
 }
 
-TEST_F(Messages, FallbackOnTheFormScreenAsksForAcknowledgement) {
-  std::remove(dir.file("UTMESSAG.DAT").c_str());
-  StdioCapture io("\r");
+// Without the message file the first message says what is missing and waits
+// for the user; later ones show their site and number and go on, so that a
+// run without its delivered files does not stop at every message. (The
+// file is found missing once per process: one case per test.)
+class MissingMessageFile : public Messages {
+ protected:
+  void expect_named_once(const char* first) {
+    StdioCapture io("\r");
+    show_message(63, 1, "");
+    EXPECT_EQ(message_shown, 0);
+    EXPECT_NE(io.output().find("63/1-" + std::string(first)), std::string::npos) << io.output();
+    for (int site : {39, 79}) {
+      message_shown = 0;
+      show_message(site, 42, "");
+      std::string row = screen_row(23);
+      EXPECT_NE(row.find(std::to_string(site) + "/42-" + NO_DESCRIPTION), std::string::npos) << row;
+    }
+    std::string out = io.output();
+    EXPECT_NE(out.find("Please Enter RTN To Continue:"), std::string::npos);
+    EXPECT_EQ(out.find("Please Enter RTN To Continue:"), out.rfind("Please Enter RTN To Continue:"));
+  }
+};
+
+TEST_F(MissingMessageFile, WithAFilesUnsetTheFirstMessageSaysSoOnce) {
+  unsetenv("AFILES");
   use_form_screen();
-  show_message(50, 7, "");
-  std::string out = io.output();
-  EXPECT_NE(out.find("50/7-Please refer to manual for error description."), std::string::npos);
-  EXPECT_NE(out.find("Please Enter RTN To Continue:"), std::string::npos);
-  EXPECT_EQ(message_shown, 0);
+  expect_named_once("AFILES is not set: no message file UTMESSAG.DAT.");
+}
+
+TEST_F(MissingMessageFile, AFileMissingFromAFilesIsNamedOnce) {
+  std::remove(dir.file("UTMESSAG.DAT").c_str());
+  use_form_screen();
+  expect_named_once(NOT_IN_AFILES);
 }
 
 TEST_F(Messages, CacheServesMessage62WithoutTheFile) {

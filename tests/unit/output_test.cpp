@@ -27,9 +27,6 @@
 #include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
 
-// The print pause can switch programs: this test is executable 04.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 // Runs the dialogue with the keys given; its result.

@@ -27,10 +27,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 const std::string UP("\0H", 2);
@@ -136,6 +132,33 @@ TEST_F(PickList, RecordNumberListPassesOverAFreeRecord) {
     char text[8];
     std::snprintf(text, sizeof text, "%-6d", c.entry);
     EXPECT_EQ(r.text, text);
+    release_layout(SCREEN_FORMAT_KIND);
+  }
+}
+
+// A damaged count of records in the control record (the header's highest
+// record) bounds nothing: the list ends at the end of the file, so paging
+// over its end does not walk through records that do not exist.
+TEST_F(PickList, RecordNumberListEndsAtTheEndOfTheFile) {
+  write_customer_files(dir.path, 12);
+  {
+    CustomerFiles files;
+    ASSERT_EQ(files.status, 0);
+    for (int k = 1; k <= 12; ++k) ASSERT_EQ(files.add(customer_number(k), "Name"), k);
+  }
+  patch_file(company_file_path(dir.path, "VNAR", "01", CUSTOMER_FILE), 12,
+             be32_bytes(0x7FFFFFF0));
+  CustomerFiles files;
+  ASSERT_EQ(files.status, 0);
+  const Landing cases[] = {
+      {"up from the first page: the last seven", UP, 6},
+      {"past the last page: the first", times(12, DOWN), 1},
+  };
+  for (const Landing& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListRun r = run(number_list(this), "", c.keys + "\r");
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.chosen, c.entry);
     release_layout(SCREEN_FORMAT_KIND);
   }
 }
@@ -271,10 +294,10 @@ TEST_F(PickList, TheCurrentRecordIsAsBefore) {
   ListRun r = run(key_list(this), "", times(3, DOWN) + "\r");
   EXPECT_EQ(r.chosen, 4);
   char name[CUSTOMER_NAME_LENGTH + 1];
-  get_field(2, CUSTOMER_NAME, name, files.data);
+  get_field(2, CUSTOMER_NAME, name, sizeof name, files.data);
   EXPECT_EQ(std::string(name), "Changed" + std::string(13, ' '));
   char number[CUSTOMER_NUMBER_LENGTH + 1];
-  get_field(2, CUSTOMER_NUMBER, number, files.data);
+  get_field(2, CUSTOMER_NUMBER, number, sizeof number, files.data);
   EXPECT_STREQ(number, "K02   ");
   const FieldDef* field = find_field(2, CUSTOMER_NAME, files.data);
   EXPECT_EQ(field->change_flag, 'Y');

@@ -16,6 +16,8 @@
 #include "runtime/core/context.h"
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/memory.h"
+#include "runtime/core/messages.h"
+#include "runtime/core/status.h"
 #include "runtime/forms/formats.h"
 #include "runtime/report/output.h"
 #include "tests/support/format_fixtures.h"
@@ -24,9 +26,8 @@
 #include "tests/support/report_setup.h"
 #include "tests/support/stdio_capture.h"
 
-// The print pause can switch programs: this test is executable 04, and
-// its program VNAR24 runs the report a test chooses.
-const char own_request_name[] = "VNAR0402.OVR";
+// This test is executable 04 (the tests' own request name): its program
+// VNAR24 runs the report a test chooses.
 
 namespace {
 
@@ -453,8 +454,9 @@ TEST(PrintPause, SectionPrintedWithANegativeNumberIsNotInterrupted) {
 }
 
 // Screen formats of program 24: the layout list (section 2, five rows of
-// number and title from row 4) and the layout number (section 3).
-void write_choice_screens(const ReportSetup& setup) {
+// number and title from row 4) and the layout number (section 3), whose
+// answer is entered with entry mode answer_entry.
+void write_choice_screens(const ReportSetup& setup, char answer_entry = 'I') {
   ItemFieldSpec number;
   number.number = 1;
   number.width = 3;
@@ -468,6 +470,7 @@ void write_choice_screens(const ReportSetup& setup) {
   ItemFieldSpec answer;
   answer.width = 3;
   answer.style = 'L';
+  answer.entry = answer_entry;
   std::vector<std::string> items = {header_item(24, 2, 4, 0, 8, 40),
                                     field_item(24, 2, 4, 2, number),
                                     field_item(24, 2, 4, 8, title)};
@@ -535,6 +538,33 @@ TEST_F(PrintLayoutChoice, NumberOutsideTheListIsAskedAgainAndEscapeLeaves) {
   EXPECT_EQ(choose_print_layout(&position), 45);
   EXPECT_EQ(print_state.layout_number, 0);
   EXPECT_TRUE(message_in(capture.output(), 82, 62));
+}
+
+// A screen format whose answer section cannot be entered reads no key (the
+// test's input has none: a key read would end the process) and counts as
+// going back, instead of refusing the unchanged answer for ever.
+TEST(PrintLayoutChoiceDamaged, AnAnswerThatCannotBeEnteredCountsAsGoingBack) {
+  const struct {
+    const char* name;
+    void (*damage)(const ReportSetup& setup);
+  } cases[] = {
+      {"answer not an input field", [](const ReportSetup& s) { write_choice_screens(s, 'X'); }},
+      {"no screen format", [](const ReportSetup& s) {
+         write_choice_screens(s);
+         release_layout(SCREEN_FORMAT_KIND);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportSetup setup;
+    write_layouts(setup, {PrintLayout{}});
+    c.damage(setup);
+    message_shown = 0;
+    StdioCapture capture("");
+    int16_t position = -1;
+    EXPECT_EQ(choose_print_layout(&position), RC_BACK);
+    EXPECT_EQ(print_state.layout_number, 0);
+  }
 }
 
 char pause_number[5];

@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,12 +24,12 @@
 #include "runtime/core/sys.h"
 #include "runtime/core/terminal.h"
 #include "runtime/screen/screen.h"
+#include "tests/support/clock_texts.h"
 #include "tests/support/record_fixtures.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
 // This test is executable 04: program VNAR24 runs the body the test chose.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -55,10 +56,6 @@ int begin_as_vnar24() {
   return 0;
 }
 
-std::string message(const std::string& text) {
-  return std::string{'E', '\0', '\1'} + fixed(text, 61) + be32(0);
-}
-
 std::string application(const std::string& code, const std::string& station_company) {
   std::string record = fixed(code, 128);
   record.replace(27 + 3 * STATION, 3, fixed(station_company, 3));
@@ -79,10 +76,10 @@ class ProgramStart : public testing::Test {
     setenv("AFILES", dir.path.c_str(), 1);
     setenv("TERMNO", std::to_string(STATION).c_str(), 1);
     terminal_setup();
-    std::vector<std::string> messages(60, message(""));
-    messages[0] = message("File %s not found");
-    messages[4] = message("Short transfer");
-    messages[24] = message("Application not in the application table");
+    std::vector<std::string> messages(60, message_record(""));
+    messages[0] = message_record("File %s not found");
+    messages[4] = message_record("Short transfer");
+    messages[24] = message_record("Application not in the application table");
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     for (int r = 0; r < 36; ++r)
       config.push_back(ansi_station_record("STATION RECORD " + std::to_string(r), "06/15/95"));
@@ -214,16 +211,15 @@ TEST_F(ProgramStart, InvalidWorkDateIsReplacedFromTheClock) {
   config[6] = ansi_station_record("STATION FIVE", "13/01/95");
   write_config();
   StdioCapture io("");
-  char before[16] = {}, time[16] = {};
-  sys_request(SYS_DATE_TIME, before, time);
+  std::time_t before = std::time(nullptr);
   EXPECT_EQ(begin_program(), 0);
-  char after[16] = {};
-  sys_request(SYS_DATE_TIME, after, time);
-  EXPECT_TRUE(work_date() == before || work_date() == after) << work_date();
+  std::time_t after = std::time(nullptr);
+  EXPECT_TRUE(work_date() == clock_date_text(before) || work_date() == clock_date_text(after))
+      << work_date();
   std::string stored = read_whole_file(dir.file("UTCONFIG.DAT")).substr(6 * CONFIG_RECORD, CONFIG_RECORD);
   EXPECT_EQ(std::string(stored.c_str() + STATION_WORK_DATE), work_date());
-  EXPECT_EQ(stored.substr(STATION_CLOCK_TIME, 2), std::string(time, 2));
-  EXPECT_EQ(stored[STATION_CLOCK_TIME + 2], ':');
+  std::string clock_time = stored.substr(STATION_CLOCK_TIME, 5);
+  EXPECT_TRUE(clock_time == clock_time_text(before) || clock_time == clock_time_text(after)) << clock_time;
   EXPECT_EQ(stored.substr(0, STATION_WORK_DATE), config[6].substr(0, STATION_WORK_DATE));
 }
 

@@ -19,8 +19,6 @@
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
-const char own_request_name[] = "VNAR0402.OVR";
-
 namespace {
 
 constexpr int WORKERS = 8;
@@ -118,9 +116,9 @@ void expect_outcome(const SampleFiles& files, Outcome& outcome) {
     int32_t r = record;
     ASSERT_EQ(read_record(2, &r, files.data, MODE_READ), ST_OK);
     char text[16];
-    get_field(2, FIELD_NUMBER, text, files.data);
+    get_field(2, FIELD_NUMBER, text, sizeof text, files.data);
     EXPECT_EQ(std::string(text), number);
-    get_field(2, FIELD_NAME, text, files.data);
+    get_field(2, FIELD_NAME, text, sizeof text, files.data);
     EXPECT_EQ(std::string(text), padded(name, 10));
     Bytes entry = make_entry(padded(name, 10) + number, 16, record);
     EXPECT_EQ(find_key(entry.data(), 20, FIND_EQUAL, files.by_name), record) << number;

@@ -17,7 +17,7 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/btree.h"
-#include "runtime/data/btree_check.h"
+#include "tools/archeck/btree_check.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/records.h"
@@ -25,10 +25,6 @@
 #include "tests/support/sample_installation.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
-
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -217,7 +213,7 @@ TEST_F(Records, ReadOfARecordAnotherStationHoldsWaitsOrGives6) {
   EXPECT_TRUE(released);
   release.join();
   char number[7];
-  get_field(2, FIELD_NUMBER, number, data);
+  get_field(2, FIELD_NUMBER, number, sizeof number, data);
   EXPECT_STREQ(number, "C00001");
   EXPECT_EQ(finish_process(holder).exit_status, 0);
 }
@@ -301,7 +297,7 @@ TEST_F(Records, RewriteMovesOnlyTheEntriesOfChangedKeys) {
   EXPECT_TRUE(entries(files->by_number).empty());
   int32_t stored = 0;
   ASSERT_EQ(read_record(2, &r, data, MODE_READ), ST_OK);
-  get_field(2, FIELD_AMOUNT, &stored, data);
+  get_field(2, FIELD_AMOUNT, &stored, sizeof stored, data);
   EXPECT_EQ(stored, 99);
 }
 

@@ -24,10 +24,6 @@ constexpr int STATION = 3;
 constexpr int WIDTH = 20;
 constexpr char CONTINUE_PROMPT[] = "Please Enter RTN To Continue:";
 
-std::string message(const std::string& text) {
-  return std::string{'E', '\0', '\1'} + fixed(text, 61) + be32(0);
-}
-
 std::string station() {
   std::string r = ansi_station_record("REPORT STATION", "06/15/95");
   r.replace(275, 25, fixed("\x1b[H\x1b[2J", 25));
@@ -41,7 +37,7 @@ class ReportOnScreen : public testing::Test {
 
   void SetUp() override {
     write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE,
-                      std::vector<std::string>(100, message("Message %s")));
+                      std::vector<std::string>(100, message_record("Message %s")));
     std::vector<std::string> config(8, ansi_station_record("UNDEFINED", ""));
     config[STATION + 1] = station();
     write_plain_records(dir.file("UTCONFIG.DAT"), 810, config);

@@ -153,10 +153,49 @@ TEST(ScreenPty, SmallTerminalGetsAMessageUntilEnlarged) {
   for (const char* mode : {"terminal", "colour"}) {
     PtyScreen pty(20, 70);
     ASSERT_TRUE(pty.start({DEMO, mode})) << mode;
-    EXPECT_TRUE(pty.wait_for_text("Please enlarge it.")) << mode << "\n" << pty.screen_text();
+    EXPECT_TRUE(pty.wait_for_text("Please enlarge it,")) << mode << "\n" << pty.screen_text();
+    EXPECT_TRUE(pty.wait_for_text("or type Q to leave.")) << mode << "\n" << pty.screen_text();
     EXPECT_EQ(pty.screen_text().find("Screen demo"), std::string::npos) << mode;
+    pty.type("x");  // other keys are dropped
     pty.resize(24, 80);
     EXPECT_TRUE(pty.wait_for_text("Press a key")) << mode << "\n" << pty.screen_text();
     EXPECT_EQ(pty.row_text(0), " Screen demo") << mode;
+    pty.type(" ");
+    EXPECT_TRUE(pty.wait_for_text("Window two open")) << mode << "\n" << pty.screen_text();
+  }
+}
+
+TEST(ScreenPty, QLeavesATerminalThatIsTooSmall) {
+  for (const char* mode : {"terminal", "colour"}) {
+    PtyScreen pty(20, 70);
+    ASSERT_TRUE(pty.start({DEMO, mode})) << mode;
+    ASSERT_TRUE(pty.wait_for_text("or type Q to leave.")) << mode << "\n" << pty.screen_text();
+    pty.type("Q");
+    EXPECT_EQ(pty.wait_exit(), 0) << mode;
+    EXPECT_TRUE(pty.terminal_cooked()) << mode;
+  }
+}
+
+// A change of size while the program waits for a key draws the whole
+// screen again at once, pop-ups included; a size too small shows the
+// message at once.
+TEST(ScreenPty, AResizeRepaintsTheScreenAtOnce) {
+  for (const char* mode : {"terminal", "colour"}) {
+    PtyScreen pty;
+    ASSERT_TRUE(pty.start({DEMO, mode}) && pty.wait_for_text("Press a key")) << mode;
+    pty.type(" ");
+    ASSERT_TRUE(pty.wait_for_text("Window two open")) << mode;
+    std::vector<std::string> before = screen_rows(pty);
+    pty.wipe();
+    pty.resize(30, 100);
+    EXPECT_TRUE(pty.wait_for_text("Window two open")) << mode << "\n" << pty.screen_text();
+    EXPECT_TRUE(pty.wait_for_text("Base line 14")) << mode << "\n" << pty.screen_text();
+    for (int row = 0; row < 22; ++row) EXPECT_EQ(pty.row_text(row), before[row]) << mode << " row " << row;
+    pty.resize(20, 70);
+    EXPECT_TRUE(pty.wait_for_text("or type Q to leave.")) << mode << "\n" << pty.screen_text();
+    pty.resize(24, 80);
+    EXPECT_TRUE(pty.wait_for_text("Window two open")) << mode << "\n" << pty.screen_text();
+    pty.type(" ");
+    EXPECT_TRUE(pty.wait_for_text("Windows closed")) << mode << "\n" << pty.screen_text();
   }
 }

@@ -240,6 +240,27 @@ TEST_F(ScreenTest, WindowsAreClippedToTheScreen) {
   EXPECT_EQ(video(0, 80 - 1) & 0xFF, '2');
 }
 
+TEST_F(ScreenTest, WindowsOutsideTheScreenAreMovedOntoIt) {
+  colour_station();
+  const struct {
+    int top, left, height, width;
+    int16_t placed_top, placed_left, last_row, last_col;
+  } cases[] = {
+      {30, -5, 3, 10, 23, 0, 0, 10},
+      {-4, 85, 2, 5, 0, 79, 2, 0},
+  };
+  for (const auto& c : cases) {
+    reset_screen(0);
+    ASSERT_EQ(open_window(c.top, c.left, c.height, c.width, 0), 0);
+    const ScreenWindow& w = window_table[1];
+    EXPECT_EQ(w.top, c.placed_top) << c.top;
+    EXPECT_EQ(w.left, c.placed_left) << c.left;
+    EXPECT_EQ(w.last_row, c.last_row) << c.height;
+    EXPECT_EQ(w.last_col, c.last_col) << c.width;
+    close_window();
+  }
+}
+
 TEST_F(ScreenTest, ClosingAWindowRepaintsFromTheHighestWindowBelow) {
   colour_station();
   reset_screen(0);

@@ -26,6 +26,7 @@
 #include "runtime/core/sys.h"
 #include "runtime/core/sys_internal.h"
 #include "runtime/core/terminal.h"
+#include "tests/support/clock_texts.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -748,17 +749,17 @@ TEST_F(Sys, DateTextsUseSlashesBefore2000AndDotsFrom2000) {
 }
 
 TEST_F(Sys, TheDateAndTimeOperationGivesTodaysTexts) {
-  char expected_date[9], expected_time[6], date[16], time[16];
+  std::string expected_date, expected_time;
+  char date[16], time[16];
   for (int attempt = 0; attempt < 3; ++attempt) {  // the minute may turn in between
     std::time_t now = std::time(nullptr);
-    std::tm when{};
-    localtime_r(&now, &when);
-    format_date_time(when, expected_date, expected_time);
+    expected_date = clock_date_text(now);
+    expected_time = clock_time_text(now);
     ASSERT_EQ(ST_OK, sys_request(SYS_DATE_TIME, date, time));
-    if (strcmp(expected_time, time) == 0) break;
+    if (expected_time == time) break;
   }
-  EXPECT_STREQ(expected_date, date);
-  EXPECT_STREQ(expected_time, time);
+  EXPECT_EQ(expected_date, date);
+  EXPECT_EQ(expected_time, time);
 }
 
 // ---- the environment check (child processes) ------------------------------------
@@ -799,13 +800,18 @@ TEST(SysEnvironment, ATestFileHeldByAStationStartingAtTheSameTimeIsNoFailure) {
 }
 
 TEST(SysEnvironment, ADirectoryVariableThatCannotTakeAFileEndsTheProcess) {
-  TempDir user;
+  TempDir user, roomy;
+  // A directory that exists, but whose name leaves no room for the file
+  // names built on it.
+  std::string long_name = roomy.path + std::string(DIRECTORY_PREFIX_LIMIT, 'd') + "/";
+  std::filesystem::create_directory(long_name);
   const struct {
     std::vector<std::string> settings;
     const char* variable;
   } cases[] = {{{"AUSER=/nonexistent/directory/", "APROGS", "AFILES"}, "AUSER"},
                {{"AUSER=" + user.path, "APROGS=" + user.path + "missing/", "AFILES"}, "APROGS"},
-               {{"AUSER", "APROGS", "AFILES=" + user.path + "missing/"}, "AFILES"}};
+               {{"AUSER", "APROGS", "AFILES=" + user.path + "missing/"}, "AFILES"},
+               {{"AUSER=" + long_name, "APROGS", "AFILES"}, "AUSER"}};
   for (const auto& c : cases) {
     Child probe = start_child({"sys_probe"}, c.settings);
     std::string output = read_all(probe.output);
@@ -816,6 +822,7 @@ TEST(SysEnvironment, ADirectoryVariableThatCannotTakeAFileEndsTheProcess) {
     EXPECT_EQ(FATAL_EXIT_STATUS, finish(probe));
   }
   EXPECT_TRUE(std::filesystem::is_empty(user.path));  // the passing check left nothing
+  EXPECT_TRUE(std::filesystem::is_empty(long_name));
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ TEST(DateToDays, KnownDates) {
 TEST(DateToDays, IrregularYearsAndNoDate) {
   EXPECT_EQ(date_to_days("02.29.00"), 36585);  // 2000 has no 29 February
   EXPECT_EQ(date_to_days("00/00/00"), 0);
-  EXPECT_EQ(date_to_days("13/01/95"), date_to_days("01/01/95"));  // no table read outside
+  EXPECT_EQ(date_to_days("13/01/95"), 34700);  // 01/01/95: no table read outside
 }
 
 TEST(DaysToDate, OutOfRange) {

@@ -17,7 +17,7 @@
 
 constexpr int EXIT_CLEAN = 0;
 constexpr int EXIT_PROBLEMS = 1;
-constexpr int EXIT_USAGE = 2;
+constexpr int EXIT_USAGE = 2;  // also: the dictionary cannot be read or is damaged
 
 // One file definition of the company's dictionary.
 struct DictionaryFile {
@@ -27,9 +27,11 @@ struct DictionaryFile {
   KeyPair keys[KEY_TABLE_SIZE];
 };
 
-// The files of the dictionary in file-number order: 0, or a status.
+// The files of the dictionary in file-number order: 0, or a status;
+// ST_DICTIONARY_DAMAGED with the fault described in fault
+// (DICTIONARY_FAULT_SIZE bytes) when a definition does not add up.
 int list_dictionary_files(const char* application, const char* company,
-                          std::vector<DictionaryFile>* files);
+                          std::vector<DictionaryFile>* files, char* fault);
 // "<directory of its path><app><co><nn>.DAT", or empty when the path
 // number names no directory.
 std::string file_path(const DictionaryFile& file, const char* application, const char* company);

@@ -14,12 +14,12 @@
 
 #include "runtime/core/format.h"
 #include "runtime/core/status.h"
-#include "runtime/data/btree_check.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/record_file.h"
 #include "runtime/data/records.h"
 #include "runtime/data/records_common.h"
 #include "tools/archeck/archeck.h"
+#include "tools/archeck/btree_check.h"
 
 namespace {
 

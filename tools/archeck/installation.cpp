@@ -6,13 +6,14 @@
 #include "runtime/core/format.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
+#include "runtime/data/dictionary_check.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/path_table.h"
 #include "runtime/data/record_file.h"
 #include "tools/archeck/archeck.h"
 
 int list_dictionary_files(const char* application, const char* company,
-                          std::vector<DictionaryFile>* files) {
+                          std::vector<DictionaryFile>* files, char* fault) {
   const char* auser = std::getenv("AUSER");
   char name[160];
   format_text(name, "%s%4s%2sFR.DAT", auser ? auser : "", application, company);
@@ -26,6 +27,11 @@ int list_dictionary_files(const char* application, const char* company,
     status = sys_request(SYS_READ, static_cast<void*>(record), long{r}, DICTIONARY_RECORD_SIZE,
                          static_cast<int>(handle));
     if (status != ST_OK || record[1] != 0) continue;
+    // Every definition but the last record's (the work-file path) is
+    // checked as the programs would check it before opening the file.
+    DefinitionShape shape;
+    status = check_definition(record, handle, r, header.highest_used, &shape, fault);
+    if (status != ST_OK) break;
     DictionaryFile file{record[0], record[DEF_PATH_NUMBER], static_cast<char>(record[DEF_KIND]), {}};
     for (int k = 0; k < KEY_TABLE_SIZE; ++k)
       file.keys[k] = KeyPair{record[DEF_KEY_TABLE + 2 * k],

@@ -18,6 +18,7 @@
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
+#include "runtime/data/dictionary_check.h"
 #include "runtime/data/records.h"
 #include "runtime/data/records_common.h"
 #include "tools/archeck/archeck.h"
@@ -129,6 +130,7 @@ int check_file(const DictionaryFile& file, const std::vector<DictionaryFile>& al
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_hooks();
   Options o;
   std::vector<std::string> names;
   for (int i = 1; i < argc; ++i) {
@@ -151,7 +153,13 @@ int main(int argc, char** argv) {
   automatic_recovery = 0;  // a change left in a journal is reported, not rolled back
 
   std::vector<DictionaryFile> files;
-  int status = list_dictionary_files(o.application.c_str(), o.company.c_str(), &files);
+  char fault[DICTIONARY_FAULT_SIZE];
+  int status = list_dictionary_files(o.application.c_str(), o.company.c_str(), &files, fault);
+  if (status == ST_DICTIONARY_DAMAGED) {
+    std::printf("the dictionary of %s%s is damaged: %s\n", o.application.c_str(),
+                o.company.c_str(), fault);
+    return EXIT_USAGE;
+  }
   if (status != 0) {
     std::printf("the dictionary of %s%s cannot be read (status %d)\n", o.application.c_str(),
                 o.company.c_str(), status);

@@ -90,6 +90,7 @@ void count_company(const Options& options, const Company& company, CompanyTotals
 }  // namespace
 
 int main(int argc, char** argv) {
+  install_hooks();
   Options options;
   int status = parse_options(argc, argv, &options);
   if (status != 0) return status;

@@ -1,6 +1,7 @@
-// The own request name of a test executable that does not define one: tests
-// link the dispatcher whenever they reach code that can switch programs.
-// Kept alone in its file so that a test defining its own never pulls it in.
+// The own request name of the tests and of their helper programs: each is
+// executable 04 unless it defines its own name (the dispatcher probe of
+// executable 05 does). Kept alone in its file, in a library linked after
+// the dispatcher, so that a program defining its own never pulls it in.
 #include "runtime/core/dispatcher.h"
 
 const char own_request_name[] = "VNAR0402.OVR";

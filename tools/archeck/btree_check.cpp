@@ -1,6 +1,6 @@
 // Tree verification: a depth-first walk from the root in entry order, then
 // a scan of every node up to node_capacity for nodes outside the tree.
-#include "runtime/data/btree_check.h"
+#include "tools/archeck/btree_check.h"
 
 #include <cstring>
 #include <unordered_set>

@@ -1,16 +1,18 @@
-// File names under the directory variables and the last record number of a
-// record file's header, shared by the message, help and configuration files.
+// File names under the directory variables, and the last record number of a
+// record file's header.
+#include "runtime/core/file_names.h"
+
 #include <cstdlib>
 
 #include "runtime/core/format.h"
-#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 
 void directory_file_name(char* name, const char* variable, const char* file) {
   const char* directory = std::getenv(variable);
-  // The precisions keep the name within FILE_NAME_SIZE bytes.
-  format_text(name, "%.100s%.26s", directory ? directory : "", file);
+  // The precisions keep the name within FILE_NAME_SIZE bytes; the
+  // environment check has refused a longer directory.
+  format_text(name, "%.*s%.26s", DIRECTORY_PREFIX_LIMIT, directory ? directory : "", file);
 }
 
 int read_last_record_number(int handle, int32_t* last) {

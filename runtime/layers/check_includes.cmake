@@ -1,0 +1,28 @@
+# The include check of the run-time's layers: MAP lists "rank:file" for every
+# source and header of the layers (rank 0 the lowest); a file that includes a
+# header of a higher rank fails the build, naming both. STAMP is written when
+# all is well.
+file(STRINGS ${MAP} entries)
+set(rank_of)
+foreach(entry ${entries})
+  string(REGEX MATCH "^([0-9]+):(.*)$" _ "${entry}")
+  set("rank_of_${CMAKE_MATCH_2}" ${CMAKE_MATCH_1})
+endforeach()
+set(failures 0)
+foreach(entry ${entries})
+  string(REGEX MATCH "^([0-9]+):(.*)$" _ "${entry}")
+  set(rank ${CMAKE_MATCH_1})
+  set(file ${CMAKE_MATCH_2})
+  file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include \"")
+  foreach(line ${includes})
+    string(REGEX MATCH "^#include \"([^\"]+)\"" _ "${line}")
+    set(header ${CMAKE_MATCH_1})
+    if(DEFINED "rank_of_${header}" AND ${rank_of_${header}} GREATER ${rank})
+      message(SEND_ERROR "${file} includes ${header}, which belongs to a higher layer")
+      math(EXPR failures "${failures} + 1")
+    endif()
+  endforeach()
+endforeach()
+if(failures EQUAL 0)
+  file(TOUCH ${STAMP})
+endif()
