@@ -48,15 +48,7 @@ class Archeck : public ::testing::Test {
       ASSERT_EQ(read_record(2, &r, files.data, MODE_DELETE), ST_OK);
   }
 
-  ProcessResult run(std::vector<std::string> extra = {}) {
-    ProcessSpec spec;
-    spec.program = AR_BIN_DIR "/archeck";
-    spec.arguments = extra;
-    spec.arguments.push_back(dir.path);
-    spec.arguments.push_back("01");
-    spec.input_device = "/dev/null";
-    return run_process(spec);
-  }
+  ProcessResult run(std::vector<std::string> extra = {}) { return run_archeck(dir.path, extra); }
   std::string path(int file) const { return sample_path(dir.path, file); }
 };
 

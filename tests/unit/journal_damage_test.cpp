@@ -51,16 +51,6 @@ ProcessResult station(const std::string& dir, std::vector<std::string> arguments
   return run_process(spec);
 }
 
-ProcessResult archeck(const std::string& dir, std::vector<std::string> options = {}) {
-  ProcessSpec spec;
-  spec.program = AR_BIN_DIR "/archeck";
-  spec.arguments = options;
-  spec.arguments.push_back(dir);
-  spec.arguments.push_back("01");
-  spec.input_device = "/dev/null";
-  return run_process(spec);
-}
-
 bool has(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
@@ -99,17 +89,17 @@ struct LeftOver {
 TEST(JournalDamage, ALeftOverChangeIsReportedAndRebuildRollsItBack) {
   StdioCapture console{std::string(4000, '\r')};
   LeftOver left;
-  ProcessResult checked = archeck(left.dir.path);
+  ProcessResult checked = run_archeck(left.dir.path);
   EXPECT_EQ(checked.exit_status, 1) << checked.out;
   EXPECT_TRUE(has(checked.out, "VNAR0101.DAT: its journal holds an add of record 13 that a "
                                "station left unfinished; --rebuild rolls it back"))
       << checked.out;
-  ProcessResult rebuilt = archeck(left.dir.path, {"--rebuild"});
+  ProcessResult rebuilt = run_archeck(left.dir.path, {"--rebuild"});
   EXPECT_EQ(rebuilt.exit_status, 0) << rebuilt.out;
   EXPECT_TRUE(has(rebuilt.out, "the change a station left unfinished (record 13) was rolled back"))
       << rebuilt.out;
   EXPECT_EQ(read_file_bytes(sample_path(left.dir.path, SAMPLE_DATA)), left.before);
-  EXPECT_EQ(archeck(left.dir.path).exit_status, 0);
+  EXPECT_EQ(run_archeck(left.dir.path).exit_status, 0);
 }
 
 struct Damage {
@@ -160,17 +150,17 @@ TEST_P(DamagedJournal, IsNeverAppliedAndChangesWaitForArcheck) {
   EXPECT_TRUE(ends_with(refused.out, "520 0\n")) << refused.out;
   EXPECT_EQ(read_file_bytes(data), damaged);
 
-  ProcessResult checked = archeck(left.dir.path);
+  ProcessResult checked = run_archeck(left.dir.path);
   EXPECT_EQ(checked.exit_status, 1) << checked.out;
   EXPECT_TRUE(has(checked.out, std::string("VNAR0101.DAT: its journal is damaged (") +
                                    GetParam().why + ") and is not applied"))
       << checked.out;
-  ProcessResult rebuilt = archeck(left.dir.path, {"--rebuild"});
+  ProcessResult rebuilt = run_archeck(left.dir.path, {"--rebuild"});
   EXPECT_EQ(rebuilt.exit_status, 0) << rebuilt.out;
   EXPECT_TRUE(has(rebuilt.out, "VNAR0101.DAT: its damaged journal was cleared")) << rebuilt.out;
   ProcessResult added = station(left.dir.path, {"add", "C00200", "LATER"});
   EXPECT_EQ(added.out.rfind("0 ", 0), 0u) << added.out;
-  EXPECT_EQ(archeck(left.dir.path).exit_status, 0);
+  EXPECT_EQ(run_archeck(left.dir.path).exit_status, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -149,11 +149,7 @@ TEST(KilledStations, EveryChangeIsWholeOrAbsentAfterHundredsOfKills) {
     EXPECT_EQ(listed, s.model);
     held += listed.size();
   }
-  ProcessSpec check;
-  check.program = AR_BIN_DIR "/archeck";
-  check.arguments = {dir.path, "01"};
-  check.input_device = "/dev/null";
-  ProcessResult checked = run_process(check);
+  ProcessResult checked = run_archeck(dir.path);
   EXPECT_EQ(checked.exit_status, 0) << checked.out;
   EXPECT_EQ(get32(read_file_bytes(sample_path(dir.path, SAMPLE_DATA)), 4),
             static_cast<int32_t>(held));
