@@ -66,9 +66,7 @@ int open_tree(IndexTree* tree, int handle, int node_size) {
 int close_tree(IndexTree* tree) {
   int status = ST_OK;
   if (tree->header_changed) status = write_index_header(&tree->header, tree->handle);
-  // Within a change the lock is kept until the change has been written.
-  if (!change_keeps_lock(tree->handle, 0, tree->node_size))
-    sys_request(SYS_UNLOCK, 0L, tree->node_size, tree->handle);
+  sys_request(SYS_UNLOCK, 0L, tree->node_size, tree->handle);
   return status;
 }
 

@@ -35,8 +35,7 @@ struct PathStep {
 // Locks node 0, sleeping while another station holds it; reads the header
 // into tree. 0, or the lock or read status (node 0 is unlocked again).
 int open_tree(IndexTree* tree, int handle, int node_size);
-// Writes the header when it changed and unlocks node 0 (within a change of
-// the data file, when the change has been written). The write status.
+// Writes the header when it changed and unlocks node 0. The write status.
 int close_tree(IndexTree* tree);
 // Sets the tree's limits from its header; 0, or 32 when the header is not
 // usable for the tree's node size.

@@ -3,13 +3,14 @@
 // A change of a data file (an add, a delete, a rewrite that moves key
 // entries) runs between change_begin and change_end under the file's
 // header lock. Meanwhile every write to the data file and its indexes is
-// kept in memory and later reads see it (page_read, page_write), and the
-// index header locks the change takes are kept. change_end then writes an
-// intent into the journal beside the data file (journal_format.h: the
-// change, its record number and the before-images of every header, record
-// and node it is about to write), takes the journal's writer lock, writes
-// the new images in place, clears the intent and lets the locks go. A
-// station killed in between leaves its intent behind. The next station
+// kept in memory and later reads see it (page_read, page_write); other
+// stations, which change the file only under the header lock, meanwhile
+// read it as it was. change_end then takes the journal's writer lock,
+// writes an intent into the journal beside the data file (journal_format.h:
+// the change, its record number and the before-images of every header,
+// record and node it is about to write), writes the new images in place
+// under the header locks of the indexes it writes, and clears the intent.
+// A station killed in between leaves its intent behind. The next station
 // that takes the header lock for a change (recover_change), or that opens
 // the file and finds the writer lock free (recover_at_open), writes the
 // before-images back and clears the intent. A journal that is cut short,
@@ -20,10 +21,11 @@
 // AR_SYNC sets the durability, read once per process:
 //   normal (the default)  nothing is flushed: a killed station never loses
 //                         a change the page cache holds;
-//   full                  the intent is flushed before the in-place writes,
-//                         the files before the intent is cleared, and the
-//                         cleared journal: a power cut also leaves every
-//                         file whole, and a change reported done stays done;
+//   full                  the intent is flushed before the in-place writes
+//                         and the files before the intent is cleared: a
+//                         power cut also leaves every change whole or
+//                         absent (the last one reported done may be rolled
+//                         back, its cleared intent not yet on the disk);
 //   off                   no journal: the writes go in place at once, in an
 //                         order that leaves a killed change as an unindexed
 //                         record or a second entry, never a wrong entry.
@@ -48,12 +50,12 @@ int change_begin(int data_handle, char operation, int32_t record);
 // The record number the intent names, when known only after the start
 // (the record an add claims).
 void change_names_record(int32_t record);
-// Ends the change: writes it through the journal as above and releases the
-// index locks it kept. Returns status, or when the change could not be
-// written the failure (shown with site 58), the files then as they were.
+// Ends the change: writes it through the journal as above. Returns status,
+// or when the change could not be written the failure (shown with site
+// 58), the files then as they were.
 int change_end(int status);
-// Drops the change in progress unwritten and releases its locks (a failure
-// before anything was changed, or the end of the program).
+// Drops the change in progress unwritten (a failure before anything was
+// changed, or the end of the program).
 void change_discard();
 
 // Transfers of the record layer and the B-tree at a byte offset of a file:
@@ -61,9 +63,6 @@ void change_discard();
 // straight to the file. Statuses as sys_request's read and write.
 int page_read(int handle, int64_t offset, void* buffer, int length);
 int page_write(int handle, int64_t offset, const void* buffer, int length);
-// 1 when the handle is a file of the change in progress: its lock on the
-// region (record, length) is then released by change_end instead.
-int change_keeps_lock(int handle, int32_t record, int length);
 
 // Under the header lock of the data file: rolls back an intent left in its
 // journal. 0 when there was none or it has been rolled back; else the

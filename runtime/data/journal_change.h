@@ -10,7 +10,6 @@
 
 constexpr int CHANGE_UNITS = 2048;
 constexpr int CHANGE_POOL_SIZE = 8 << 20;
-constexpr int CHANGE_KEPT_LOCKS = 16;
 
 // One unit of a file (its header, or one record or node) that the change
 // has read whole or written: before holds the bytes as they are in the
@@ -25,12 +24,6 @@ struct ChangeUnit {
   uint32_t last_write;  // the change's write counter at the last write
 };
 
-struct KeptLock {
-  int handle;
-  int32_t record;
-  int length;
-};
-
 struct Change {
   int active;
   int data;  // the data file's handle
@@ -41,8 +34,6 @@ struct Change {
   int unit_count;
   uint32_t writes;
   int overflow;  // a write found no room: the change cannot be written
-  int kept_count;
-  KeptLock kept[CHANGE_KEPT_LOCKS];
   int pool_used;
   ChangeUnit units[CHANGE_UNITS];
 };
@@ -56,5 +47,5 @@ int header_length_of(const Change& c, int file);
 // Straight transfers at a byte offset, as sys_request's read and write.
 int direct_read(int handle, int64_t offset, void* buffer, int length);
 int direct_write(int handle, int64_t offset, const void* buffer, int length);
-// Releases the kept locks and empties the change.
+// Empties the change.
 void end_change_state();

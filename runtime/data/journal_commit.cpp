@@ -2,13 +2,15 @@
 // body of before-images (behind a zero header, which holds no intent),
 // then the header that makes it an intent, the new images in place in the
 // order they were last written, and the cleared header. Under AR_SYNC=full
-// each step is flushed before the next.
+// the body, the header and the files written are each flushed before the
+// next step.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
+#include "runtime/core/sys.h"
 #include "runtime/core/sys_journal.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/journal.h"
@@ -157,6 +159,22 @@ int flush_files(ChangeUnit** order, int count) {
   return ST_OK;
 }
 
+// Takes (waiting) or releases the header lock of every index the units
+// write, so that no search meets an index half written.
+void lock_indexes(ChangeUnit** order, int count, int unlock) {
+  int locked[JOURNAL_MAX_FILES] = {};
+  for (int i = 0; i < count; ++i) {
+    int f = order[i]->file;
+    if (f == 0 || locked[f]) continue;
+    locked[f] = 1;
+    int node_size = file_slot(order[i]->handle)->record_length;
+    if (unlock)
+      sys_request(SYS_UNLOCK, 0L, node_size, order[i]->handle);
+    else
+      sys_lock_waiting(0L, node_size, order[i]->handle);
+  }
+}
+
 // The in-place writes and the cleared intent. A failing write puts back
 // what was written before it; when even that fails the intent stays for
 // the next station to roll back.
@@ -164,13 +182,17 @@ int write_in_place(ChangeUnit** order, int count) {
   int full = sync_mode() == SYNC_FULL;
   int status = ST_OK;
   int written = 0;
+  lock_indexes(order, count, 0);
   for (; written < count && status == ST_OK; ++written)
     status = direct_write(order[written]->handle, order[written]->offset, order[written]->after,
                           order[written]->length);
+  if (status != ST_OK && restore_units(order, written) != ST_OK) {
+    lock_indexes(order, count, 1);
+    return status;
+  }
+  lock_indexes(order, count, 1);
   if (status == ST_OK && full) status = flush_files(order, count);
-  if (status != ST_OK && restore_units(order, written) != ST_OK) return status;
   int cleared = write_header(header_of_change(JOURNAL_CLEAR));
-  if (cleared == ST_OK) cleared = flush_journal(full);
   return status != ST_OK ? status : cleared;
 }
 

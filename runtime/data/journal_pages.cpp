@@ -152,22 +152,8 @@ int page_write(int handle, int64_t offset, const void* buffer, int length) {
   return ST_OK;
 }
 
-int change_keeps_lock(int handle, int32_t record, int length) {
-  if (change_file(handle) < 0) return 0;
-  for (int i = 0; i < change.kept_count; ++i)
-    if (change.kept[i].handle == handle && change.kept[i].record == record) return 1;
-  if (change.kept_count == CHANGE_KEPT_LOCKS) return 0;
-  change.kept[change.kept_count++] = KeptLock{handle, record, length};
-  return 1;
-}
-
 void end_change_state() {
-  for (int i = 0; i < change.kept_count; ++i) {
-    const KeptLock& k = change.kept[i];
-    sys_request(SYS_UNLOCK, long{k.record}, k.length, k.handle);
-  }
   change.active = 0;
-  change.kept_count = 0;
   change.unit_count = 0;
   change.pool_used = 0;
   change.writes = 0;

@@ -163,18 +163,25 @@ int open_table(const Loaded& j, int data, int* handles, int* opened) {
   return ST_OK;
 }
 
+// Writes the before-images back, each index under its header lock so that
+// no search meets it half restored.
 int roll_back(const Loaded& j, int data) {
   int handles[JOURNAL_MAX_FILES] = {};
   int opened[JOURNAL_MAX_FILES] = {};
   int status = open_table(j, data, handles, opened);
+  for (int f = 1; status == ST_OK && f < j.header.file_count; ++f)
+    sys_lock_waiting(0L, j.files[f].unit_length, handles[f]);
   for (int i = j.image_count - 1; status == ST_OK && i >= 0; --i) {
     const JournalImage& image = j.images[i];
     status = sys_restore_write(handles[image.file], image.offset, image.bytes, image.length);
   }
   for (int f = 0; status == ST_OK && sync_mode() == SYNC_FULL && f < j.header.file_count; ++f)
     status = sys_file_sync(handles[f]);
-  for (int f = 1; f < j.header.file_count; ++f)
+  for (int f = 1; f < j.header.file_count; ++f) {
+    if (handles[f] <= 0) continue;
+    sys_request(SYS_UNLOCK, 0L, j.files[f].unit_length, handles[f]);
     if (opened[f]) sys_request(SYS_CLOSE, handles[f]);
+  }
   if (status == ST_OK) status = write_clear_header(data, j.header);
   return status;
 }
