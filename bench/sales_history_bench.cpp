@@ -2,8 +2,8 @@
 // 10,000 and 100,000 customers (about ten sales-history records each):
 // VNAR0402.EXE runs program 25 on a pseudo-terminal with the default
 // ranges (every record) and a subtotal for each customer, in layout 1.
-// Each company is built once (not timed); each run is timed from the file
-// name's Enter to the menu shown again. Reported as seconds per 1,000
+// The companies are the shared generated ones; each run is timed from the
+// file name's Enter to the menu shown again. Reported as seconds per 1,000
 // customers, the median of three runs.
 #include <benchmark/benchmark.h>
 
@@ -25,15 +25,7 @@ void BM_sales_history_to_file(benchmark::State& state) {
   run_report_benchmark(state, {"VNAR2502.OVR", "Select- Quit,Print,Clear:", choose_history});
 }
 
-BENCHMARK(BM_sales_history_to_file)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_sales_history_to_file)->Apply(company_sizes);
 
 }  // namespace
 

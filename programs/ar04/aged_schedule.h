@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "programs/common/ar_code_texts.h"
+#include "programs/common/customer_ranges.h"
 #include "programs/common/page_check.h"
 
 constexpr int BUCKET_COUNT = 5;
@@ -35,10 +36,7 @@ enum Option : int {
 // Screen section 4: the selection; texts have room for their widths.
 struct ScheduleSelection {
   double sort_choice;  // 1 to 4: customer index 01 + choice
-  char number_from[7], number_to[7];
-  char name_from[31], name_to[31];
-  char phone_from[17], phone_to[17];    // customer field 25
-  char postal_from[9], postal_to[9];    // customer field 26
+  CustomerRanges ranges;
   double code_from, code_to;            // item field 77
   double age_date;                      // day number
   double date_kind;                     // 1 invoice, 2 due, 3 discount date

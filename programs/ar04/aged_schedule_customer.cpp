@@ -12,7 +12,6 @@
 #include "programs/common/chain_walk.h"
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
-#include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 
 namespace {
@@ -37,27 +36,6 @@ void receive_item(int32_t date, double amount) {
   }
   totals.customer[bucket] = amount_sum(totals.customer[bucket], amount);
   totals.grand[bucket] = amount_sum(totals.grand[bucket], amount);
-}
-
-// The customer's texts within their from/to values, bounds included.
-int within_ranges() {
-  struct Range {
-    int field;
-    const char* from;
-    const char* to;
-  };
-  const Range ranges[] = {
-      {CUSTOMER_NAME, selection.name_from, selection.name_to},
-      {CUSTOMER_POSTAL_CODE, selection.postal_from, selection.postal_to},
-      {CUSTOMER_NUMBER, selection.number_from, selection.number_to},
-      {CUSTOMER_PHONE, selection.phone_from, selection.phone_to},
-  };
-  for (const Range& range : ranges) {
-    char text[32] = {};
-    get_field(2, range.field, text, sizeof text, files.customers);
-    if (std::strcmp(text, range.from) < 0 || std::strcmp(text, range.to) > 0) return 0;
-  }
-  return 1;
 }
 
 double customer_amount(int field) {
@@ -124,7 +102,7 @@ int schedule_customer(int32_t customer) {
     ++run.passed_over;
     return ST_OK;
   }
-  if (read_record(2, &customer, files.customers, MODE_READ_WAIT) != ST_OK || !within_ranges()) {
+  if (read_record(2, &customer, files.customers, MODE_READ_WAIT) != ST_OK || !within_ranges(selection.ranges, files.customers)) {
     if (update) unlock_record(customer, files.customers);
     return ST_OK;
   }

@@ -2,7 +2,6 @@
 // options are set to their defaults, the print layout is chosen, sections
 // 4 and 5 are entered (escape goes back one step), a selection that cannot
 // be printed is refused with a message, and the report runs.
-#include <cstring>
 #include <initializer_list>
 
 #include "programs/ar04/aged_schedule.h"
@@ -44,29 +43,11 @@ FileListEntry file_list[] = {
     {7, 1, 0, &files.lines},      {8, 1, 0, &files.budgets},    {0, 0, 0, nullptr},
 };
 
-// A range of texts of the selection with the length of its customer field.
-struct TextRange {
-  char* from;
-  char* to;
-  int length;
-  const char* what;
-};
-
-const TextRange text_ranges[] = {
-    {selection.number_from, selection.number_to, 6, "the customer numbers end before they start"},
-    {selection.name_from, selection.name_to, 30, "the names end before they start"},
-    {selection.phone_from, selection.phone_to, 16, "the telephone numbers end before they start"},
-    {selection.postal_from, selection.postal_to, 8, "the postal codes end before they start"},
-};
-
 const char DEFAULT_OPTIONS[OPTION_COUNT + 1] = "YNNNNNNN";
 
 void set_defaults() {
   selection.sort_choice = 1;
-  for (const TextRange& range : text_ranges) {
-    format_text(range.from, "%*r", range.length, ' ');
-    format_text(range.to, "%*r", range.length, 'z');
-  }
+  set_default_ranges(&selection.ranges);
   selection.code_from = 0;
   selection.code_to = HIGHEST_CODE;
   selection.age_date = date_to_days(reinterpret_cast<const char*>(station_record) + STATION_WORK_DATE);
@@ -78,28 +59,14 @@ void set_defaults() {
 }
 
 void bind_screen_items() {
-  void* selection_values[] = {
-      &selection.sort_choice, selection.number_from, selection.number_to, selection.name_from,
-      selection.name_to,      selection.phone_from,  selection.phone_to,  selection.postal_from,
-      selection.postal_to,    &selection.code_from,  &selection.code_to,  &selection.age_date,
-      &selection.date_kind,
-  };
+  char* ranges[RANGE_TEXT_COUNT];
+  range_texts(&selection.ranges, ranges);
   int number = 0;
-  for (void* value : selection_values) bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, ++number, value);
+  bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, ++number, &selection.sort_choice);
+  for (char* text : ranges) bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, ++number, text);
+  void* values[] = {&selection.code_from, &selection.code_to, &selection.age_date, &selection.date_kind};
+  for (void* value : values) bind_item(SCREEN_FORMAT_KIND, SELECTION_SECTION, ++number, value);
   for (int k = 0; k < OPTION_COUNT; ++k) bind_item(SCREEN_FORMAT_KIND, OPTIONS_SECTION, k + 1, selection.options[k]);
-}
-
-// Texts compare as the customer fields they are held against: padded with
-// blanks to the field's length, so that a bound equal to a field includes
-// it, as it does in the index key.
-void pad_text_ranges() {
-  char padded[32];
-  for (const TextRange& range : text_ranges) {
-    format_text(padded, "%-*.*s", range.length, range.length, range.from);
-    std::memcpy(range.from, padded, static_cast<size_t>(range.length) + 1);
-    format_text(padded, "%-*.*s", range.length, range.length, range.to);
-    std::memcpy(range.to, padded, static_cast<size_t>(range.length) + 1);
-  }
 }
 
 // Why the selection cannot be printed, or null.
@@ -108,8 +75,7 @@ const char* selection_fault() {
     return "the sort order is not 1 to 4";
   if (selection.date_kind < 1 || selection.date_kind >= LAST_DATE_KIND + 1)
     return "the date kind is not 1 to 3";
-  for (const TextRange& range : text_ranges)
-    if (std::strcmp(range.from, range.to) > 0) return range.what;
+  if (const char* fault = ranges_fault(selection.ranges)) return fault;
   if (selection.code_from > selection.code_to) return "the item codes end before they start";
   if (!(selection.age_date >= 1)) return "no age date is given";
   return nullptr;
@@ -127,7 +93,7 @@ void show_selection() {
 
 // After section 5: the report, unless the selection cannot be printed.
 int print_selected() {
-  pad_text_ranges();
+  pad_ranges(&selection.ranges);
   const char* fault = selection_fault();
   if (fault) {
     show_message(SITE_SELECTION, MSG_SELECTION_REFUSED, fault);

@@ -11,9 +11,7 @@
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
-#include "runtime/data/btree.h"
 #include "runtime/data/fields.h"
-#include "runtime/data/keys.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/formats.h"
 #include "runtime/report/output.h"
@@ -26,7 +24,6 @@ namespace {
 constexpr int SITE_CUSTOMER_INDEX = 292;
 constexpr int SITE_PASSED_OVER = 293;
 constexpr int MSG_PASSED_OVER = 294;
-constexpr int32_t HIGHEST_RECORD = 0x7FFFFFFF;
 constexpr int COMPANY_NAME_OFFSET = 3;
 constexpr int SECTION_COUNT = 15;
 
@@ -89,42 +86,8 @@ void bind_report_items() {
   bind_values(15, sums, 2);
 }
 
-// The index entries bounding the run: the "from" values with record 0,
-// the "to" values with the highest record number, over the chosen index.
-// Both have the index's entry length, returned.
-int16_t build_range_keys(uint8_t* start_key, uint8_t* end_key, int index) {
-  const char* to[] = {selection.number_to, selection.name_to, selection.phone_to, selection.postal_to};
-  const char* from[] = {selection.number_from, selection.name_from, selection.phone_from, selection.postal_from};
-  const int fields[] = {CUSTOMER_NUMBER, CUSTOMER_NAME, CUSTOMER_PHONE, CUSTOMER_POSTAL_CODE};
-  int16_t length = 0;
-  fill_record_high(files.customers);
-  for (int k = 0; k < 4; ++k) put_field(2, fields[k], to[k], files.customers);
-  build_key(end_key, HIGHEST_RECORD, files.customers, index, &length);
-  blank_record(2, files.customers);
-  for (int k = 0; k < 4; ++k) put_field(2, fields[k], from[k], files.customers);
-  build_key(start_key, 0, files.customers, index, &length);
-  return length;
-}
-
-// Every customer of the index from the start key to the end key. 0, or -1
-// when aging failed.
-int walk_customers() {
-  int index = files.indexes[static_cast<int>(selection.sort_choice) - 1];
-  uint8_t start_key[KEY_BUFFER_SIZE] = {};
-  uint8_t end_key[KEY_BUFFER_SIZE] = {};
-  int16_t length = build_range_keys(start_key, end_key, index);
-  if (length <= 0) return ST_OK;
-  for (;;) {
-    int32_t customer = find_key(start_key, length, FIND_NEXT, index);
-    if (customer <= 0) {
-      if (customer != -ST_SHORT && customer != -ST_KEY_NOT_FOUND)
-        show_message(SITE_CUSTOMER_INDEX, -customer, data_file_name(index));
-      return ST_OK;
-    }
-    if (std::memcmp(start_key, end_key, static_cast<size_t>(length)) > 0) return ST_OK;
-    if (schedule_customer(customer) < 0) return -1;
-  }
-}
+// One customer of the walk: -1 ends it when aging failed.
+int visit_customer(int32_t customer) { return schedule_customer(customer) < 0 ? -1 : 0; }
 
 // The label and value of the combined total.
 void set_combined_total() {
@@ -190,7 +153,8 @@ int run_schedule() {
   status = start_output();
   fetch_report_pages(&run.pages, SECTION_COUNT);
   if (status == ST_OK) {
-    if (walk_customers() < 0) {
+    int index = files.indexes[static_cast<int>(selection.sort_choice) - 1];
+    if (walk_customer_index(selection.ranges, files.customers, index, SITE_CUSTOMER_INDEX, visit_customer) < 0) {
       // An incomplete report is not left looking finished: a file is removed.
       output_state.aborted = 1;
       status = -1;

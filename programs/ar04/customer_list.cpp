@@ -6,12 +6,23 @@
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
+#include "runtime/data/btree.h"
 #include "runtime/data/record_file.h"
 #include "runtime/data/work_file.h"
 
 namespace {
 
 constexpr int SITE_LIST_TRANSFER = 242;
+constexpr int INDEX_NODE_SIZE = 2048;
+constexpr int INDEX_ENTRY_LENGTH = ENTRY_NUMBER_SIZE + RECORD_NUMBER_SIZE;
+
+// Nodes enough for a tree of entries: every node but the root holds at
+// least half of what a node holds, and each level above the leaves adds at
+// most one node per that many below it.
+int32_t index_capacity(int32_t entries) {
+  int32_t half = (INDEX_NODE_SIZE - NODE_HEAD_SIZE) / (INDEX_ENTRY_LENGTH + RECORD_NUMBER_SIZE) / 2;
+  return entries / (half - 1) + MAX_TREE_LEVELS + 1;
+}
 
 enum : int {
   AT_SECOND_SUM = 0,
@@ -71,22 +82,46 @@ int link_valid(const CustomerList* list, int32_t link, int32_t steps) {
   return link >= 1 && link < list->next_free && steps < list->next_free;
 }
 
-// Moves the current entry along the lower links while its number is above
-// number, or along the higher links while it is below; at holds the entry
-// where the walk stopped. 0 or a transfer status.
-int walk_towards(CustomerList* list, const char* number, CustomerEntry* at, int* order) {
-  int status = read_entry(list, list->current, at);
+// The work index entry of a customer number and list record.
+void index_entry(const char* number, int32_t record, uint8_t* entry) {
+  std::memset(entry, 0, MAX_ENTRY_LENGTH);
+  std::memcpy(entry, number, strnlen(number, ENTRY_NUMBER_SIZE - 1));
+  store_be32(entry + ENTRY_NUMBER_SIZE, record);
+}
+
+// Searches the work index from the customer number with the highest record
+// number: 0 with the list record of the entry found in *record (0 when
+// nothing qualifies), or a failure of the index.
+int search_index(CustomerList* list, const char* number, int mode, int32_t* record) {
+  uint8_t key[MAX_ENTRY_LENGTH];
+  index_entry(number, -1, key);
+  int32_t found = btree_find(list->index, INDEX_NODE_SIZE, key, INDEX_ENTRY_LENGTH, mode);
+  *record = found > 0 ? found : 0;
+  if (found > 0 || found == -ST_KEY_NOT_FOUND) return ST_OK;
+  return transfer_failed(list, -found);
+}
+
+// Makes current the entry of the number, or the entry it is to be inserted
+// next to: the entry just below it, or the lowest entry when none is below;
+// at holds that entry and order compares its number with number.
+int find_place(CustomerList* list, const char* number, CustomerEntry* at, int* order) {
+  int32_t record = 0;
+  int status = search_index(list, number, FIND_PREVIOUS, &record);
+  if (status == ST_OK && record == 0) status = search_index(list, number, FIND_NEXT, &record);
+  if (status != ST_OK) return status;
+  if (!link_valid(list, record, 0)) return transfer_failed(list, ST_INDEX_DAMAGED);
+  list->current = record;
+  status = read_entry(list, record, at);
   *order = status == ST_OK ? std::strcmp(at->number, number) : 0;
-  int downwards = *order > 0;
-  for (int32_t steps = 0; status == ST_OK && *order != 0 && (*order > 0) == downwards; ++steps) {
-    int32_t next = downwards ? at->lower : at->higher;
-    if (next == 0) break;
-    if (!link_valid(list, next, steps)) return transfer_failed(list, ST_SHORT);
-    list->current = next;
-    status = read_entry(list, next, at);
-    if (status == ST_OK) *order = std::strcmp(at->number, number);
-  }
   return status;
+}
+
+// Adds the entry of record to the work index.
+int index_record(CustomerList* list, const CustomerEntry& entry, int32_t record) {
+  uint8_t key[MAX_ENTRY_LENGTH];
+  index_entry(entry.number, record, key);
+  int status = btree_insert(list->index, INDEX_NODE_SIZE, key, INDEX_ENTRY_LENGTH);
+  return status == ST_OK ? ST_OK : transfer_failed(list, status);
 }
 
 // Inserts fresh next to the current entry at: above it when at's number is
@@ -94,6 +129,8 @@ int walk_towards(CustomerList* list, const char* number, CustomerEntry* at, int*
 // side is relinked too.
 int insert_next_to(CustomerList* list, CustomerEntry* at, CustomerEntry* fresh, int order) {
   int32_t record = list->next_free++;
+  int status = index_record(list, *fresh, record);
+  if (status != ST_OK) return status;
   int32_t neighbour;
   if (order < 0) {
     fresh->lower = list->current;
@@ -104,7 +141,7 @@ int insert_next_to(CustomerList* list, CustomerEntry* at, CustomerEntry* fresh, 
     fresh->lower = neighbour = at->lower;
     at->lower = record;
   }
-  int status = write_entry(list, record, *fresh);
+  status = write_entry(list, record, *fresh);
   if (status == ST_OK) status = write_entry(list, list->current, *at);
   if (status != ST_OK || neighbour == 0) return status;
   CustomerEntry next;
@@ -119,13 +156,15 @@ int insert_next_to(CustomerList* list, CustomerEntry* at, CustomerEntry* fresh, 
 
 }  // namespace
 
-int create_customer_list(CustomerList* list) {
+int create_customer_list(CustomerList* list, int32_t most_entries) {
   list->handle = -1;
+  list->index = -1;
   list->next_free = 1;
   list->current = 0;
   list->failed = 0;
   static const uint8_t zero_record[CUSTOMER_ENTRY_SIZE] = {};
   int status = create_work_file(zero_record, CUSTOMER_ENTRY_SIZE, &list->handle);
+  if (status == ST_OK) status = create_work_index(INDEX_ENTRY_LENGTH, INDEX_NODE_SIZE, index_capacity(most_entries), &list->index);
   if (status != ST_OK) remove_customer_list(list);
   return status;
 }
@@ -136,13 +175,14 @@ int merge_payment(CustomerList* list, const char* number, double second_amount, 
   CustomerEntry fresh{second_amount, amount, payment, 0, 0, {}};
   std::strncpy(fresh.number, number, ENTRY_NUMBER_SIZE - 1);
   if (list->current == 0) {
-    int status = write_entry(list, list->next_free, fresh);
+    int status = index_record(list, fresh, list->next_free);
+    if (status == ST_OK) status = write_entry(list, list->next_free, fresh);
     if (status == ST_OK) list->current = list->next_free++;
     return status;
   }
   CustomerEntry at;
   int order = 0;
-  int status = walk_towards(list, fresh.number, &at, &order);
+  int status = find_place(list, fresh.number, &at, &order);
   if (status != ST_OK) return status;
   if (order != 0) return insert_next_to(list, &at, &fresh, order);
   at.second_sum += second_amount;
@@ -175,6 +215,8 @@ int customer_list_empty(const CustomerList* list) { return list->current == 0; }
 
 void remove_customer_list(CustomerList* list) {
   if (list->handle >= 0) sys_request(SYS_CLOSE, static_cast<int>(list->handle));
-  list->handle = -1;
+  if (list->index >= 0) sys_request(SYS_CLOSE, static_cast<int>(list->index));
+  list->handle = list->index = -1;
   delete_work_file();
+  delete_work_index();
 }

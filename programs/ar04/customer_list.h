@@ -13,8 +13,14 @@
 //   28-29  zero
 //   30-37  customer number, NUL-terminated (6 characters used)
 // Integers are big-endian, as in every file of the system. The list
-// remembers the next free record and the entry last visited, from which the
-// next merge starts its walk.
+// remembers the next free record and the entry last visited.
+//
+// Beside it, the station's work index holds one entry per list entry (its
+// customer number, NUL-padded to 8 bytes, and its record number), so that a
+// merge finds the customer's entry, or the entry it goes next to, in a few
+// node reads however long the list is: payments come in date order, not by
+// customer, and a walk along the links would cost a third of the list per
+// payment.
 #pragma once
 
 #include <cstdint>
@@ -33,15 +39,16 @@ struct CustomerEntry {
 
 struct CustomerList {
   int16_t handle;     // the work file, -1 when not open
+  int16_t index;      // the work index, -1 when not open
   int32_t next_free;  // from 1
   int32_t current;    // the entry last visited; 0 while the list is empty
   int failed;         // a transfer failed: the list is incomplete
 };
 
-// Creates the work file with its zero record 0 and an empty list. 0, or
-// create_work_file's status (shown); the work file is then closed and
-// removed again.
-int create_customer_list(CustomerList* list);
+// Creates the work file with its zero record 0, an empty list and the work
+// index with room for most_entries customers. 0, or the status of the work
+// file or index (shown); both are then closed and removed again.
+int create_customer_list(CustomerList* list, int32_t most_entries);
 
 // Merges one payment of the customer with that number (compared as a
 // NUL-terminated text). 0, or the status of a failed transfer (shown once;
@@ -57,5 +64,5 @@ int walk_customer_list(CustomerList* list, EntryVisitor visit);
 // 1 when the list holds no entry.
 int customer_list_empty(const CustomerList* list);
 
-// Closes and deletes the work file.
+// Closes and deletes the work file and the work index.
 void remove_customer_list(CustomerList* list);

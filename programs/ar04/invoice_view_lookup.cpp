@@ -36,7 +36,8 @@ int mode_index(int mode) { return view_files.indexes[mode - 1]; }
 int entry_length(int index) { return index_key_length(index) + RECORD_NUMBER_SIZE; }
 
 // The key of the mode's section, entered from an empty text: 0 with the
-// position enter_section left, or 45.
+// position enter_section left; otherwise the look-up ends (45, or the
+// section could not be entered).
 int enter_key(int mode, int16_t* position) {
   int section = mode_sections[mode - 1];
   draw_header(section);
@@ -44,11 +45,7 @@ int enter_key(int mode, int16_t* position) {
   std::memset(view_values.key, 0, sizeof view_values.key);
   chosen_record = 0;
   *position = 0;
-  int result;
-  do {
-    result = enter_section(section, 0, position);
-  } while (result != ST_OK && result != RC_BACK);
-  return result;
+  return enter_section(section, 0, position);
 }
 
 // The customer of the key typed, or the next after the mode's last key: its
@@ -91,7 +88,7 @@ int32_t look_up_customer() {
   for (;;) {
     int mode = view_settings.lookup_mode;
     int16_t position = 0;
-    if (enter_key(mode, &position) == RC_BACK) return 0;
+    if (enter_key(mode, &position) != ST_OK) return 0;
     int32_t customer = chosen_record;
     if (customer > 0) {
       if (read_customer(customer) != ST_OK) continue;

@@ -26,6 +26,7 @@ constexpr int TAX_CLASS = 7;
 constexpr int PAYMENT_CLASS = 0;
 constexpr char NEXT_ITEMS = 'R';
 constexpr char NEXT_LINES = 'D';
+constexpr int LEFT = -1;
 
 void negate(int field, int handle) {
   double value = -field_amount(field, handle);
@@ -107,17 +108,15 @@ int32_t fill_lines(int32_t from, int32_t first) {
 }
 
 // The command of section 12 (its text drawn from keys_section): the
-// character typed, or 0 when the user left upwards.
-char enter_command(int keys_section) {
+// character typed (0 for none), or LEFT when the user left upwards (or the
+// section could not be entered).
+int enter_command(int keys_section) {
   draw_header(keys_section);
   draw_screen_text(keys_section);
-  for (;;) {
-    std::memset(view_values.command, 0, sizeof view_values.command);
-    int16_t position = 0;
-    int result = enter_section(SECTION_COMMAND, 0, &position);
-    if (result == RC_BACK) return 0;
-    if (result == ST_OK) return view_values.command[0];
-  }
+  std::memset(view_values.command, 0, sizeof view_values.command);
+  int16_t position = 0;
+  if (enter_section(SECTION_COMMAND, 0, &position) != ST_OK) return LEFT;
+  return static_cast<unsigned char>(view_values.command[0]);
 }
 
 void zero_amounts() {
@@ -131,8 +130,8 @@ void zero_amounts() {
 void page_items() {
   int32_t next = fill_items(view_customer.first_item);
   for (;;) {
-    char command = enter_command(SECTION_ITEM_KEYS);
-    if (command == 0) {
+    int command = enter_command(SECTION_ITEM_KEYS);
+    if (command == LEFT) {
       zero_amounts();
       clear_view();
       return;
@@ -154,11 +153,11 @@ void page_details() {
       clear_section(SECTION_ITEM_ROW, 1);
     if (next_item == 0) next_item = view_customer.first_item;
     int32_t line = fill_lines(first_line, first_line);
-    char command;
+    int command;
     while ((command = enter_command(SECTION_DETAIL_KEYS)) == NEXT_LINES) line = fill_lines(line, first_line);
     clear_section(SECTION_COMMAND, 0);
     if (command != NEXT_ITEMS) {
-      if (command == 0) clear_view();
+      if (command == LEFT) clear_view();
       zero_amounts();
       return;
     }

@@ -7,6 +7,7 @@
 #include "programs/common/page_check.h"
 #include "runtime/core/context.h"
 #include "runtime/core/status.h"
+#include "runtime/data/record_file.h"
 #include "runtime/forms/formats.h"
 #include "runtime/report/output.h"
 #include "runtime/report/print.h"
@@ -69,6 +70,14 @@ void print_summary() {
   print_report_section(REPORT_SUMMARY);
 }
 
+// The list has an entry per customer number met: at most one per record the
+// customer file may hold, and the blank number of payments without one.
+int32_t most_list_entries() {
+  FileHeader header = {};
+  read_header(&header, payment_files.customers);
+  return header.capacity > 0 ? header.capacity + 1 : 1;
+}
+
 // The end of every run that reached the output device.
 int end_run(int result) {
   finish_output();
@@ -90,7 +99,7 @@ int print_payment_summary(const PaymentSelection& selection) {
   zero_totals();
   fetch_report_pages(&report.pages, REPORT_SECTIONS);
   CustomerList list;
-  status = create_customer_list(&list);
+  status = create_customer_list(&list, most_list_entries());
   if (status != ST_OK) return end_run(status);
   run_payment_pass(selection, &list);
   if (report.pages.page_number > 0) {

@@ -17,6 +17,7 @@ enum : int {
   AR_DETAIL_FILE = 6,
   AR_ITEM_LINE_FILE = 7,
   AR_BUDGET_FILE = 8,
+  AR_MESSAGE_FILE = 18,  // the reminder texts of the statements
   AR_TRANSACTION_FILE = 16,
   AR_TRANSACTION_BY_TYPE = 19,  // index of file 16, transaction type first
 };
@@ -27,6 +28,7 @@ enum : int {
   CUSTOMER_NAME = 19,           // text of 30 characters
   CUSTOMER_PHONE = 25,          // text of 16 characters
   CUSTOMER_POSTAL_CODE = 26,    // text of 8 characters
+  CUSTOMER_CREDIT_LIMIT = 27,   // double; 0 = none
   CUSTOMER_AGED_BALANCE = 47,   // double
   CUSTOMER_FIRST_BUDGET = 50,   // 32-bit record number in file 08; 0 = none
   CUSTOMER_FIRST_ITEM = 52,     // 32-bit record number in file 06; 0 = none
@@ -53,6 +55,7 @@ enum : int {
   ITEM_CODE = 77,           // 8-bit payment method of a payment (0 for charges)
   ITEM_AMOUNT = 78,         // double
   ITEM_OPEN_AMOUNT = 79,    // double
+  ITEM_DESCRIPTION = 80,    // text of 30 characters
 };
 
 // Item lines file 07, record type 2.
@@ -73,9 +76,11 @@ enum : int {
 
 // Customer file 01, record type 1 (the control record): the customer
 // numbers of the card accounts of the payment methods CrC1 to CrC5 are
-// fields 13 to 17.
+// fields 13 to 17; the service-charge terms of the statements.
 enum : int {
   CONTROL_CARD_ACCOUNT_1 = 13,
+  CONTROL_SERVICE_MINIMUM = 220,  // double, an amount
+  CONTROL_SERVICE_RATE = 221,     // double, percent
 };
 
 // Customer file 01, record type 1: the company's decimal settings, one

@@ -10,13 +10,13 @@ namespace {
 
 constexpr int NORMAL_PRINT = 'N';
 
-int current_line() {
+}  // namespace
+
+int current_page_line() {
   int available = 0, current = 0, height = 0, across = 0;
   section_lines(1, &available, &current, &height, &across);
   return current;
 }
-
-}  // namespace
 
 int fetch_report_pages(ReportPages* pages, int count) {
   if (count > REPORT_SECTION_LIMIT) count = REPORT_SECTION_LIMIT;
@@ -45,7 +45,7 @@ void start_page(ReportPages* pages) {
 
 int check_page(ReportPages* pages, int section) {
   int height = section >= 1 && section <= pages->sections ? pages->height[section] : 0;
-  if (pages->page_number > 0 && current_line() + height <= pages->available) return 0;
+  if (pages->page_number > 0 && current_page_line() + height <= pages->available) return 0;
   start_page(pages);
   return 1;
 }

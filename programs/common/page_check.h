@@ -21,6 +21,9 @@ struct ReportPages {
 // section_lines (its message is shown; the section counts 0 lines high).
 int fetch_report_pages(ReportPages* pages, int count);
 
+// The lines output on the current page.
+int current_page_line();
+
 // The page check for section s: 1 when it started a new page, else 0.
 int check_page(ReportPages* pages, int section);
 

@@ -121,3 +121,5 @@ void ArCompany::remove(int file, int32_t record) {
   ASSERT_EQ(read_record(2, &record, handle, MODE_READ_WAIT), 0);
   ASSERT_EQ(read_record(2, &record, handle, MODE_DELETE), 0);
 }
+
+int ArCompany::record_length(int file) const { return file_slot(handle_of(file))->record_length; }

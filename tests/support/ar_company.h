@@ -66,6 +66,9 @@ class ArCompany {
   // A record of file 06 or 07 deleted (made free).
   void remove(int file, int32_t record);
 
+  // The record length of file 01, 06 or 07.
+  int record_length(int file) const;
+
  private:
   int handle_of(int file) const;
   int32_t add_record(int handle);

@@ -1,11 +1,9 @@
 // The delivered company and a module-menu session (see module_session.h).
 #include "tests/support/module_session.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "runtime/core/context.h"
 #include "runtime/core/terminal.h"
@@ -75,29 +73,29 @@ bool ModuleSession::quit_to_module_menu() {
   return at_module_menu();
 }
 
-std::vector<std::string> ModuleSession::print_to_file(const std::string& name, const std::string& menu) {
+std::vector<std::string> ModuleSession::print_to_file(const std::string& name, const std::string& menu,
+                                                     const std::string& notice) {
   if (!screen_.wait_for_text(DEVICE_PROMPT)) return {};
   screen_.type("F\r");
   if (!screen_.wait_for_text("File Name")) return {};
-  screen_.type(dir_.file(name) + "\r");
-  if (!screen_.wait_for_row(22, menu)) return {};
-  std::string upper = name;
-  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return report_file_lines(dir_.file(upper));
-}
-
-std::vector<std::string> report_file_lines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(read_whole_file(path));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
+  // The programs run in the test's directory: the name alone is short
+  // enough for the file-name field whatever the directory's path.
+  screen_.type(name + "\r");
+  if (!notice.empty()) {
+    if (!screen_.wait_for_text(notice)) return {};
+    screen_.type("\r");
   }
-  return lines;
+  if (!screen_.wait_for_row(22, menu)) return {};
+  return report_file_lines(dir_.file(upper_case(name)));
 }
 
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last) {
+  for (int field = first; field <= last; ++field) {
+    auto text = texts.find(field);
+    if (text != texts.end()) {
+      screen.press(PtyKey::F7);
+      screen.type(text->second);
+    }
+    screen.type("\r");
+  }
 }

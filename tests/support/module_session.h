@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/pty_screen.h"
+#include "tests/support/report_text.h"
 #include "tests/support/temp_dir.h"
 
 class DeliveredCompany : public testing::Test {
@@ -40,6 +42,17 @@ class DeliveredCompany : public testing::Test {
   std::string previous_directory_;
 };
 
+// The delivered company filled by the demo generator with the given number
+// of customers (seed 1).
+template <long Customers>
+class GeneratedCompany : public DeliveredCompany {
+ protected:
+  void SetUp() override {
+    DeliveredCompany::SetUp();
+    if (!HasFatalFailure()) generate(Customers);
+  }
+};
+
 // One station's session, started at the module menu.
 class ModuleSession {
  public:
@@ -53,9 +66,11 @@ class ModuleSession {
   // Quit at a program's menu: back at the module menu.
   bool quit_to_module_menu();
   // Answers the output-device question with F and a file of the test's
-  // directory, waits for the menu prompt, and returns the report's lines
+  // directory, acknowledges the notice that the run shows at its end when
+  // one is given, waits for the menu prompt, and returns the report's lines
   // (without "\r"); empty when the run did not come back.
-  std::vector<std::string> print_to_file(const std::string& name, const std::string& menu);
+  std::vector<std::string> print_to_file(const std::string& name, const std::string& menu,
+                                         const std::string& notice = "");
 
   PtyScreen& screen() { return screen_; }
 
@@ -65,7 +80,16 @@ class ModuleSession {
   bool started_ = false;
 };
 
-// A report file's lines without "\r\n".
-std::vector<std::string> report_file_lines(const std::string& path);
-// The text without blanks around it.
-std::string trimmed(const std::string& text);
+// A session that has opened one program from the module menu; opened
+// tells whether the program's menu came.
+struct ProgramSession : ModuleSession {
+  ProgramSession(const TempDir& dir, int station, const std::string& answer, const std::string& program_id,
+                 const std::string& menu)
+      : ModuleSession(dir, station), opened(open_program(answer, program_id, menu)) {}
+  bool opened;
+};
+
+// Types into the input fields first to last of a selection screen, from
+// the cursor on the first: the text given for a field's number (F7 first
+// clears the default), Enter for the others.
+void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last);

@@ -7,41 +7,28 @@
 // by the unapplied payments in chain order, what is left of them in the
 // first bucket), not with the program's routines.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <cstdlib>
 #include <cmath>
-#include <cstring>
-#include <filesystem>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "programs/common/ar_codes.h"
-#include "runtime/core/context.h"
-#include "runtime/core/dispatcher.h"
-#include "runtime/core/terminal.h"
-#include "runtime/data/btree.h"
-#include "runtime/data/dictionary.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
+#include "tests/support/company_files.h"
 #include "tests/support/message_capture.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/report_text.h"
 
 namespace {
 
-constexpr char SOURCES[] = AR_SOURCE_DIR "/install";
-constexpr char AGE_DATE[] = "06.30.25";
-constexpr int LIMITS[4] = {30, 60, 90, 120};
-constexpr int STATION = 3;
+constexpr const char* AGE_DATE = COMPANY_AGE_DATE;
 constexpr int64_t SENTINEL_CENTS = -100;  // field 47 before an update
 constexpr char MENU[] = "Select- Quit,Print:";
 constexpr int TAX_CLASS = 7;
@@ -112,12 +99,6 @@ struct Amounts {
   int64_t budget = 0;
 };
 
-int bucket_of(int age) {
-  for (int k = 0; k < 4; ++k)
-    if (age < LIMITS[k]) return k;
-  return 4;
-}
-
 Amounts expected_amounts(const TestCustomer& c) {
   Amounts a;
   int64_t pool = 0;
@@ -129,7 +110,7 @@ Amounts expected_amounts(const TestCustomer& c) {
     if (item.type != TYPE_INV && item.type != TYPE_SVC) continue;
     int64_t paid = std::min(pool, item.cents);
     pool -= paid;
-    a.buckets[bucket_of(item.age)] += item.cents - paid;
+    a.buckets[expected_bucket(item.age)] += item.cents - paid;
   }
   a.buckets[0] -= pool;
   for (int k = 0; k < 5; ++k) a.buckets[5] += a.buckets[k];
@@ -149,31 +130,7 @@ Amounts expected_grand() {
   return grand;
 }
 
-std::string money(int64_t cents) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%s%lld.%02lld", cents < 0 ? "-" : "", static_cast<long long>(std::llabs(cents) / 100),
-                static_cast<long long>(std::llabs(cents) % 100));
-  return text;
-}
-
 double amount(int64_t cents) { return static_cast<double>(cents) / 100; }
-
-// A printed report: its lines without "\r\n".
-std::vector<std::string> report_lines(const std::string& path) {
-  std::vector<std::string> lines;
-  std::istringstream in(read_whole_file(path));
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string trimmed(const std::string& text) {
-  size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 // The six amounts of a customer or grand-total line: buckets at columns
 // 41, 55, 69, 83 and 97, the total at 113, 13 wide; blank reads 0.00.
@@ -207,71 +164,12 @@ std::vector<std::string> printed_customers(const std::vector<std::string>& lines
   return numbers;
 }
 
-// The installation compiled from the sources into dir, which becomes the
-// current directory (the data paths are relative to it).
-class Installation : public testing::Test {
- protected:
-  TempDir dir;
-  std::string previous_directory;
-
-  void SetUp() override {
-    ProcessSpec build;
-    build.program = AR_BIN_DIR "/arinstall";
-    build.arguments = {"build", SOURCES, dir.path, "--empty-data"};
-    ProcessResult built = run_process(build);
-    ASSERT_EQ(built.exit_status, 0) << built.err;
-    previous_directory = std::filesystem::current_path().string();
-    std::filesystem::current_path(dir.path);
-    std::filesystem::create_symlink(AR_BIN_DIR "/record_launcher", dir.file("APROGS/DODIVA.EXE"));
-    setenv("AUSER", dir.file("AUSER/").c_str(), 1);
-    setenv("AFILES", dir.file("AFILES/").c_str(), 1);
-    setenv("APROGS", dir.file("APROGS/").c_str(), 1);
-    setenv("TERMNO", std::to_string(STATION).c_str(), 1);
-  }
-
-  void TearDown() override { std::filesystem::current_path(previous_directory); }
-};
-
 // The small company of the data description, written through the record
 // layer.
-class AgedSchedule : public Installation {
+class AgedSchedule : public CompanyFiles {
  protected:
   MessageCapture messages;
-  int16_t customers = -1, by_number = -1, by_name = -1, by_phone = -1, by_postal = -1;
-  int16_t details = -1, lines = -1, budgets = -1;
-  FileListEntry files[9] = {{-1, 0, 0, &customers}, {-2, 0, 0, &by_number}, {-3, 0, 0, &by_name},
-                            {-4, 0, 0, &by_phone},  {-5, 0, 0, &by_postal}, {-6, 1, 0, &details},
-                            {-7, 1, 0, &lines},     {-8, 1, 0, &budgets},   {0, 0, 0, nullptr}};
-  int32_t age_date = 0;
   std::map<std::string, int32_t> records;  // customer number -> record of file 01
-
-  void SetUp() override {
-    Installation::SetUp();
-    if (HasFatalFailure()) return;
-    terminal_setup();
-    std::strcpy(application_code, "VNAR");
-    std::strcpy(company_code, "01");
-    age_date = date_to_days(AGE_DATE);
-    write_company();
-  }
-
-  void TearDown() override {
-    close_program_files(files);
-    Installation::TearDown();
-  }
-
-  void open_files() { ASSERT_EQ(open_company_files("VNAR", "01", files), 0); }
-
-  int32_t add(int handle) {
-    int32_t record = 0;
-    EXPECT_EQ(read_record(2, &record, handle, MODE_ADD), 0);
-    return record;
-  }
-
-  void put_amount(int field, int64_t cents, int handle) {
-    double value = amount(cents);
-    put_field(2, field, &value, handle);
-  }
 
   void put_byte(int field, int value, int handle) {
     uint8_t byte = static_cast<uint8_t>(value);
@@ -283,8 +181,8 @@ class AgedSchedule : public Installation {
     put_byte(LINE_CLASS, line_class, lines);
     put_byte(LINE_CODE, code, lines);
     put_field(2, 80, "Line", lines);
-    put_amount(LINE_AMOUNT, cents, lines);
-    put_amount(LINE_COST, 100, lines);
+    put_amount(2, LINE_AMOUNT, cents, lines);
+    put_amount(2, LINE_COST, 100, lines);
     put_field(2, LINE_NEXT, &next, lines);
     return add(lines);
   }
@@ -309,8 +207,8 @@ class AgedSchedule : public Installation {
     put_field(2, ITEM_INVOICE_DATE, &invoiced, details);
     put_field(2, ITEM_DISCOUNT_DATE, &discount, details);
     put_field(2, ITEM_DUE_DATE, &due, details);
-    put_amount(ITEM_AMOUNT, item.cents, details);
-    put_amount(ITEM_OPEN_AMOUNT, item.cents, details);
+    put_amount(2, ITEM_AMOUNT, item.cents, details);
+    put_amount(2, ITEM_OPEN_AMOUNT, item.cents, details);
     put_field(2, ITEM_FIRST_LINE, &first_line, details);
     put_field(2, ITEM_NEXT, &next, details);
     return add(details);
@@ -319,26 +217,14 @@ class AgedSchedule : public Installation {
   int32_t add_budget(const TestBudget& budget, int32_t next) {
     blank_record(2, budgets);
     put_field(2, BUDGET_COUNTS, budget.counts ? "Y" : "N", budgets);
-    put_amount(BUDGET_AMOUNT, budget.cents, budgets);
+    put_amount(2, BUDGET_AMOUNT, budget.cents, budgets);
     put_field(2, BUDGET_NEXT, &next, budgets);
     return add(budgets);
   }
 
-  void set_aging_limits() {
-    int32_t control = 0;
-    ASSERT_EQ(read_record(1, &control, details, MODE_READ_WAIT), 0);
-    for (int k = 0; k < 4; ++k) {
-      int16_t limit = static_cast<int16_t>(LIMITS[k]);
-      put_field(1, CONTROL_AGING_LIMIT_1 + k, &limit, details);
-    }
-    ASSERT_EQ(read_record(1, &control, details, MODE_REWRITE), 0);
-  }
-
   // Chains are written from their ends, so that each record can name the
   // next one.
-  void write_company() {
-    open_files();
-    set_aging_limits();
+  void write_company() override {
     for (const TestCustomer& c : company) {
       int32_t first_item = 0, first_budget = 0;
       for (size_t k = c.items.size(); k-- > 0;) first_item = add_item(c.items[k], reference(c, k), first_item);
@@ -348,14 +234,13 @@ class AgedSchedule : public Installation {
       put_field(2, CUSTOMER_NAME, c.name, customers);
       put_field(2, CUSTOMER_PHONE, c.phone, customers);
       put_field(2, CUSTOMER_POSTAL_CODE, c.postal, customers);
-      put_amount(CUSTOMER_AGED_BALANCE, SENTINEL_CENTS, customers);
-      put_amount(CUSTOMER_OPEN_ORDERS, c.open_orders, customers);
-      put_amount(CUSTOMER_SERVICE_CHARGES, c.service_charges, customers);
+      put_amount(2, CUSTOMER_AGED_BALANCE, SENTINEL_CENTS, customers);
+      put_amount(2, CUSTOMER_OPEN_ORDERS, c.open_orders, customers);
+      put_amount(2, CUSTOMER_SERVICE_CHARGES, c.service_charges, customers);
       put_field(2, CUSTOMER_FIRST_ITEM, &first_item, customers);
       put_field(2, CUSTOMER_FIRST_BUDGET, &first_budget, customers);
       records[c.number] = add(customers);
     }
-    close_program_files(files);
   }
 
   // Field 47 of every customer, read back through the record layer.
@@ -369,14 +254,14 @@ class AgedSchedule : public Installation {
       get_field(2, CUSTOMER_AGED_BALANCE, &value, sizeof value, customers);
       balances[number] = value;
     }
-    close_program_files(files);
+    close_files();
     return balances;
   }
 
   int record_length() {
     open_files();
     int length = file_slot(customers)->record_length;
-    close_program_files(files);
+    close_files();
     return length;
   }
 };
@@ -385,11 +270,7 @@ class AgedSchedule : public Installation {
 class ScheduleScreen {
  public:
   explicit ScheduleScreen(const TempDir& dir) : dir_(dir) {
-    started_ = screen_.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2902.OVR"},
-                             {"AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
-                              "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
-                              "LAUNCH_RECORD=" + dir.file("launched.txt")},
-                             dir.path);
+    started_ = screen_.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2902.OVR"}, installed_program_settings(dir), dir.path);
   }
 
   bool at_menu() { return started_ && screen_.wait_for_row(22, MENU); }
@@ -446,21 +327,14 @@ class ScheduleScreen {
     screen_.wait_for_text("File Name");
     screen_.type(dir_.file(name) + "\r");
     EXPECT_TRUE(at_menu()) << screen_.screen_text();
-    std::string upper = name;
-    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return report_lines(dir_.file(upper));
+    return report_file_lines(dir_.file(upper_case(name)));
   }
 
   PtyScreen& screen() { return screen_; }
 
   // Quit leaves for program 00 of the application, in another executable,
   // through the chain launcher (here one that records its arguments).
-  int quit() {
-    screen_.type("Q\r");
-    int status = screen_.wait_exit();
-    EXPECT_NE(read_whole_file(dir_.file("launched.txt")).find("VNAR0002"), std::string::npos);
-    return status;
-  }
+  int quit() { return quit_to_recorded_launch(screen_, dir_); }
 
  private:
   const TempDir& dir_;
@@ -568,7 +442,7 @@ TEST_F(AgedSchedule, UpdatePassesOverACustomerAnotherStationHoldsLocked) {
     EXPECT_EQ(program.quit(), 0);
   }
   finish_process(station);
-  report = report_lines(dir.file("LOCKED.TXT"));
+  report = report_file_lines(dir.file("LOCKED.TXT"));
   // Without option 5,8 the customer without items prints no line.
   std::vector<std::string> expected = {"AB0001", "CD0002", "GH0004"};
   EXPECT_EQ(printed_customers(report), expected);
@@ -809,12 +683,12 @@ TEST_F(AgedSchedule, CalculatorOverTheSelectionScreen) {
 }
 
 // A company of the demo generator.
-class GeneratedSchedule : public Installation {
+class GeneratedSchedule : public CompiledInstallation {
  protected:
   long customers = 0;
 
   void SetUp() override {
-    Installation::SetUp();
+    CompiledInstallation::SetUp();
     if (HasFatalFailure()) return;
     ProcessSpec demo;
     demo.program = AR_BIN_DIR "/ardemo";

@@ -16,11 +16,8 @@
 #include "runtime/forms/values.h"
 #include "tests/support/ar_company.h"
 #include "tests/support/module_session.h"
+#include "tests/support/process.h"
 #include "tests/support/record_fixtures.h"
-
-// open_company_files can leave for the main menu through the dispatcher,
-// which names the executable it runs in.
-const char own_request_name[] = "VNAR0402.OVR";
 
 namespace {
 
@@ -120,12 +117,13 @@ class ViewScreen {
   // A command of the view; its page is read with until.
   void command(const std::string& letter) { screen_.type(letter + "\r"); }
 
-  // A command of the Invoice View, done when the refusal of a command typed
-  // after it shows: keys are taken in turn, so the page is drawn by then.
+  // A command of the Invoice View, done when the refusal of an empty
+  // command typed after it shows: keys are taken in turn, so the page is
+  // drawn by then.
   bool invoice_command(const std::string& letter) {
     command(letter);
     if (!screen_.wait_for_row_equal(MESSAGE_ROW, "")) return false;
-    command("?");
+    command("");
     return screen_.wait_for_row(MESSAGE_ROW, "274/62W-Invalid entry");
   }
 
@@ -166,6 +164,8 @@ class ViewScreen {
 class ViewedCompany : public Installation {
  protected:
   std::map<std::string, std::vector<int32_t>> items;  // customer number -> item records
+  std::map<std::string, int32_t> records;             // customer number -> its record
+  int customer_length = 0;                            // of file 01
 
   ArItem item(int type, const std::string& reference, double amount) const {
     return {type, reference, age - 40, age - 20, age - 10, amount, amount, 0, {}};
@@ -175,7 +175,8 @@ class ViewedCompany : public Installation {
     ArCompany company;
     ASSERT_TRUE(company.open());
     company.set_control(LIMITS, 2, whole_invoice);
-    for (const ArCustomer& c : customers) company.add(c, &items[c.number]);
+    for (const ArCustomer& c : customers) records[c.number] = company.add(c, &items[c.number]);
+    customer_length = company.record_length(AR_CUSTOMER_FILE);
   }
 
   void set_whole_invoice(const char* rule) {
@@ -321,7 +322,9 @@ TEST_F(PagedCompany, InvoiceViewPagesFiveItemsAndWrapsToTheFirst) {
     EXPECT_EQ(column(r, 25, 8), days_to_date(age - 10));  // the due date
   }
   // A command other than R is refused and asked again (invoice_command
-  // shows it after each page).
+  // shows it for an empty one after each page).
+  view.command("X");
+  EXPECT_TRUE(view.screen().wait_for_row(MESSAGE_ROW, "274/62W-Invalid entry")) << view.screen().screen_text();
   ASSERT_TRUE(view.invoice_command("R"));
   EXPECT_EQ(column(view.row(FIRST_ITEM_ROW), 0, 3), "ROA");
   EXPECT_EQ(column(view.row(FIRST_ITEM_ROW + 1), 0, 3), "ROI");
@@ -605,6 +608,28 @@ TEST_F(GeneratedCompany, ShowsTheAgedSchedulesBucketsAndItemsFoundByNumberNameAn
   ASSERT_TRUE(view.look_up(paged, paged)) << view.screen().screen_text();
   EXPECT_EQ(view.buckets(), by_invoice[paged].amounts);
   EXPECT_NE(by_invoice[paged].amounts, by_due[paged].amounts);
+  ASSERT_TRUE(view.another_customer());
+  ASSERT_TRUE(view.leave_look_up());
+  ASSERT_TRUE(view.quit());
+}
+
+TEST_F(BadCustomers, ACustomerAnotherStationHoldsLockedIsRefusedWithoutWaiting) {
+  ProcessSpec holder;
+  holder.program = AR_BIN_DIR "/lock_holder";
+  holder.arguments = {dir.file("DATA/VNAR0101.DAT"), "lock", std::to_string(records["AA0001"]),
+                      std::to_string(customer_length)};
+  holder.close_input = false;
+  RunningProcess station = start_process(holder);
+  ASSERT_TRUE(read_until(station, "0\n")) << station.result.out;
+  ViewScreen view(dir);
+  ASSERT_TRUE(view.started()) << view.screen().screen_text();
+  ASSERT_TRUE(view.choose("I"));
+  view.screen().type("AA0001\r");
+  EXPECT_TRUE(view.screen().wait_for_row(MESSAGE_ROW, "271/6E-Record locked by another station"))
+      << view.screen().screen_text();
+  EXPECT_TRUE(view.screen().wait_for_row(2, "Customer number: ______"));
+  finish_process(station);
+  ASSERT_TRUE(view.look_up("AA0001", "AA0001")) << view.screen().screen_text();
   ASSERT_TRUE(view.another_customer());
   ASSERT_TRUE(view.leave_look_up());
   ASSERT_TRUE(view.quit());

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -542,6 +543,66 @@ TEST_F(PaymentSummary, LongListsBreakIntoPagesWithTheirHeadings) {
   expect_amount(lines, first_total, first_total + 1, "Total", total);
   size_t list_total = first_total_line(lines, first_total + 1);
   expect_amount(lines, list_total, list_total + 1, "Total", total);
+}
+
+TEST_F(PaymentSummary, ManyCustomersMergeInNumberOrderWhateverThePaymentOrder) {
+  // Customers added in an order unlike their numbers, each with payments on
+  // several dates, so that the pass (by date, then customer record) meets
+  // them in no order of their numbers, and the list outgrows a work-index
+  // node many times over.
+  constexpr int CUSTOMERS = 600, PAYMENTS = 1500;
+  struct Payment {
+    int32_t date, customer, record;
+    std::string reference;
+    int cents;
+  };
+  std::vector<std::string> numbers(CUSTOMERS);
+  std::vector<int32_t> records(CUSTOMERS);
+  std::vector<Payment> payments;
+  {
+    OpenFiles files;
+    ASSERT_EQ(files.status, 0);
+    for (int k = 0; k < CUSTOMERS; ++k) {
+      char number[8];
+      std::snprintf(number, sizeof number, "M%05d", (k * 379) % CUSTOMERS);
+      numbers[k] = number;
+      records[k] = add_customer(files, {number, "Merged Customer"});
+    }
+    for (int i = 0; i < PAYMENTS; ++i) {
+      int k = (i * 7) % CUSTOMERS;
+      char date[9], reference[9];
+      std::snprintf(date, sizeof date, "03.%02d.05", 1 + (i * 13) % 28);
+      std::snprintf(reference, sizeof reference, "P%06d", i);
+      int cents = 100 + i;
+      int32_t record = add_transaction(files, {ROA, CASH, date, 0, cents / 100.0, 0, "N", reference}, records[k]);
+      payments.push_back({date_to_days(date), records[k], record, reference, cents});
+    }
+  }
+  // What the list must say, worked out from the payments written: per
+  // customer number the sum and the first payment the pass meets.
+  std::sort(payments.begin(), payments.end(), [](const Payment& a, const Payment& b) {
+    return std::tie(a.date, a.customer, a.record) < std::tie(b.date, b.customer, b.record);
+  });
+  std::map<int32_t, std::string> number_of;
+  for (int k = 0; k < CUSTOMERS; ++k) number_of[records[k]] = numbers[k];
+  std::map<std::string, std::pair<int64_t, std::string>> expected;
+  for (const Payment& p : payments) {
+    auto [entry, fresh] = expected.try_emplace(number_of[p.customer], 0, p.reference);
+    entry->second.first += p.cents;
+  }
+
+  start();
+  print_to_file({"N", "Y", "Y"}, "MERGED.TXT");
+  quit();
+  std::vector<std::string> lines = report_lines(dir.file("MERGED.TXT"));
+  size_t list_heading = first_line_starting(lines, "Cust.  Name");
+  std::vector<std::tuple<std::string, int64_t, std::string>> printed, wanted;
+  for (size_t n = list_heading; n < lines.size(); ++n)
+    if (lines[n].rfind("M0", 0) == 0)
+      printed.emplace_back(lines[n].substr(0, 6), std::llround(printed_amount(last_token(lines[n])) * 100),
+                           columns(lines[n], 45, 52));
+  for (const auto& [number, sum] : expected) wanted.emplace_back(number, sum.first, sum.second);
+  EXPECT_EQ(printed, wanted);
 }
 
 TEST_F(PaymentSummary, NeitherListAsksForNoOutputDevice) {

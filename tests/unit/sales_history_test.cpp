@@ -113,7 +113,10 @@ Printed read_report(const std::vector<std::string>& lines) {
       p.references.push_back(reference);
       p.extended[reference] = column(line, 119, 13);
     }
-    if (line.find("Subtotal") == 7) p.subtotals.push_back(total_amounts(line));
+    if (line.find("Subtotal") == 7) {
+      p.subtotals.push_back(total_amounts(line));
+      EXPECT_TRUE(p.grand.empty()) << "a subtotal after the grand total";
+    }
     if (line.find("Grand total") == 7) p.grand = total_amounts(line);
     grand_rule |= line.find("==========") != std::string::npos;
   }
@@ -129,10 +132,12 @@ std::vector<std::string> references_of(const std::vector<HistoryRow>& selected) 
 
 class SalesHistory : public DeliveredCompany {
  protected:
-  int16_t customers = -1, salespeople = -1, categories = -1, territories = -1, history = -1, by_customer = -1;
-  FileListEntry files[7] = {{-1, 0, 0, &customers},   {-9, 0, 0, &salespeople}, {-11, 0, 0, &categories},
-                            {-13, 0, 0, &territories}, {-17, 0, 0, &history},     {-23, 0, 0, &by_customer},
-                            {0, 0, 0, nullptr}};
+  int16_t customers = -1, indexes[4] = {-1, -1, -1, -1}, salespeople = -1, categories = -1, territories = -1;
+  int16_t history = -1, by_customer = -1;
+  FileListEntry files[11] = {{-1, 0, 0, &customers},   {-2, 0, 0, &indexes[0]},  {-3, 0, 0, &indexes[1]},
+                             {-4, 0, 0, &indexes[2]},  {-5, 0, 0, &indexes[3]},  {-9, 0, 0, &salespeople},
+                             {-11, 0, 0, &categories}, {-13, 0, 0, &territories}, {-17, 0, 0, &history},
+                             {-23, 0, 0, &by_customer}, {0, 0, 0, nullptr}};
 
   void SetUp() override {
     DeliveredCompany::SetUp();
@@ -165,6 +170,12 @@ class SalesHistory : public DeliveredCompany {
     const int fields[] = {CONTROL_COST_DECIMALS, CONTROL_AMOUNT_DECIMALS, CONTROL_QUANTITY_DECIMALS};
     for (int k = 0; k < 3; ++k) put_field(1, fields[k], &decimals[k], customers);
     ASSERT_EQ(read_record(1, &control, customers, MODE_REWRITE), 0);
+    for (const char* number : {"AB0001", "CD0002", "EF0003"}) {
+      blank_record(2, customers);
+      put_field(2, CUSTOMER_NUMBER, number, customers);
+      put_field(2, CUSTOMER_NAME, (std::string("Customer ") + number).c_str(), customers);
+      add(customers);
+    }
     add_named(salespeople, 19, 3, "Salesperson");
     add_named(categories, 80, 4, "Category");
     add_named(territories, 80, 2, "Territory");
@@ -340,7 +351,7 @@ TEST_F(SalesHistory, NoSelectedRecordPrintsNoPageAndSaysSo) {
   ASSERT_TRUE(program.screen().wait_for_text("Select- Screen,Printer"));
   program.screen().type("F\r");
   ASSERT_TRUE(program.screen().wait_for_text("File Name"));
-  program.screen().type(dir.file("none.txt") + "\r");
+  program.screen().type("none.txt\r");
   EXPECT_TRUE(program.screen().wait_for_row(23, "No records found for this selection."))
       << program.screen().screen_text();
   EXPECT_TRUE(program.screen().wait_for_row(22, MENU));
@@ -393,6 +404,35 @@ TEST_F(SalesHistory, RangesThatCannotSelectAreRefusedWithTheirReason) {
   ASSERT_TRUE(screen.wait_for_cursor(2, 59)) << screen.screen_text();
   screen.press(PtyKey::Up);
   EXPECT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+  EXPECT_TRUE(program.quit());
+}
+
+TEST_F(SalesHistory, LookUpListsOfferTheCustomersAndTheSalespeople) {
+  HistoryScreen program(dir);
+  ASSERT_TRUE(program.open()) << program.screen().screen_text();
+  PtyScreen& screen = program.screen();
+  program.start_print();
+  // The customers by number: the second line is taken.
+  screen.press(PtyKey::F6);
+  ASSERT_TRUE(screen.wait_for_text("Customer EF0003")) << screen.screen_text();
+  EXPECT_NE(screen.screen_text().find("Customer AB0001"), std::string::npos);
+  screen.press(PtyKey::Down);
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_row(8, "CD0002")) << screen.screen_text();
+  screen.type("\r\r");
+  // The salespeople by number: the second is taken.
+  screen.press(PtyKey::F6);
+  ASSERT_TRUE(screen.wait_for_text("Salesperson 3")) << screen.screen_text();
+  EXPECT_NE(screen.screen_text().find("Salesperson 1"), std::string::npos);
+  screen.press(PtyKey::Down);
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_cursor(9, 23)) << screen.screen_text();
+  EXPECT_EQ(trimmed(screen.row_text(9).substr(23, 5)), "2");
+  screen.type("\r");
+  for (int field = 3; field < RANGE_FIELDS; ++field) program.type_field({}, field);
+  screen.type("0\r");
+  Printed p = read_report(program.lines_to_file("looked_up.txt"));
+  EXPECT_EQ(p.references, (std::vector<std::string>{"R04", "R05", "R06", "R07"}));
   EXPECT_TRUE(program.quit());
 }
 

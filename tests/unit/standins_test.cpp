@@ -104,7 +104,13 @@ INSTANTIATE_TEST_SUITE_P(Answers, ModuleMenuPrograms,
                          testing::Values(ProgramCase{"P24", "Ver.VNAR24:02."},
                                          ProgramCase{"p29", "Ver.VNAR29:02."},
                                          ProgramCase{"24", "Ver.VNAR24:02."},
-                                         ProgramCase{"29", "Ver.VNAR29:02."}));
+                                         ProgramCase{"29", "Ver.VNAR29:02."},
+                                         ProgramCase{"P30", "Ver.VNAR30:02."},
+                                         ProgramCase{"30", "Ver.VNAR30:02."},
+                                         ProgramCase{"P32", "Ver.VNAR32:02."},
+                                         ProgramCase{"32", "Ver.VNAR32:02."},
+                                         ProgramCase{"P33", "Ver.VNAR33:02."},
+                                         ProgramCase{"33", "Ver.VNAR33:02."}));
 
 TEST_F(MenuExecutables, ModuleMenuRefusesANumberItDoesNotList) {
   PtyScreen screen;

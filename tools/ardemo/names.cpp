@@ -117,12 +117,16 @@ const char* const territory_names[] = {"Seacoast", "Maine", "North Shore", "Cent
                                        "West and North", "South Shore", "Rhode Island", "Connecticut"};
 const int territory_count = COUNT(territory_names);
 
+// Records 1 to 5 for the oldest age bucket holding money (the demo ages
+// by due date with limits of 30, 60, 90 and 120 days), 6 for a customer
+// over the credit limit.
 const char* const statement_messages[6][3] = {
     {"Thank you for your business.", "We appreciate your prompt payment.", ""},
-    {"Part of your balance is past due.", "Please remit the past-due amount at your", "earliest convenience."},
-    {"Your account is more than 60 days past due.", "Please send payment now to keep your",
+    {"Part of your balance is 30 days or more past due.", "Please remit the past-due amount at your",
+     "earliest convenience."},
+    {"Part of your balance is 60 days or more past due.", "Please send payment now to keep your",
      "account in good standing."},
-    {"Your account is more than 90 days past due.", "Please call our credit department today",
+    {"Part of your balance is 90 days or more past due.", "Please call our credit department today",
      "to arrange payment."},
     {"Your account is seriously past due and has", "been placed on credit hold. Please remit",
      "the full balance immediately."},
