@@ -46,8 +46,8 @@ constexpr int RECORD_LENGTH = 64;
 constexpr int CAPACITY = 60000;
 constexpr int NODE_SIZE = 1024;
 constexpr int NODE_CAPACITY = 6000;
-constexpr int OPERATIONS = 16000;       // all stations of one run together
-constexpr int FULL_OPERATIONS = 1600;   // with a flush per change
+constexpr int OPERATIONS = 16000;      // all stations of one run together
+constexpr int FULL_OPERATIONS = 1600;  // with a flush per change
 // Customers per station: sixteen of them and the preloaded ones stay below
 // the million distinct numbers customer() gives.
 constexpr long CUSTOMERS_PER_STATION = 60000;
@@ -71,16 +71,25 @@ Customer customer(long i) {
 // Data file 1 with indexes 2 (number), 3 (name), 4 (phone), 5 (postal code),
 // the last three followed by the number.
 void write_company(const std::string& dir) {
-  FileSpec data{1, RECORD_LENGTH, 1, 'M',
+  FileSpec data{1,
+                RECORD_LENGTH,
+                1,
+                'M',
                 {{1, {{100, 'T', 16}}},
-                 {2, {{NUMBER, 'T', 6, 'S'}, {NAME, 'T', 10, 'S'}, {PHONE, 'T', 8, 'S'},
-                      {POSTAL, 'T', 6, 'S'}, {AMOUNT, 'J', 4, 'S'}, {NOTE, 'T', 20}}}},
+                 {2,
+                  {{NUMBER, 'T', 6, 'S'},
+                   {NAME, 'T', 10, 'S'},
+                   {PHONE, 'T', 8, 'S'},
+                   {POSTAL, 'T', 6, 'S'},
+                   {AMOUNT, 'J', 4, 'S'},
+                   {NOTE, 'T', 20}}}},
                 {{2, 'P'}, {3, 'S'}, {4, 'S'}, {5, 'S'}}};
   std::vector<FileSpec> files{data};
   for (int k = 0; k < 4; ++k) {
     std::vector<FieldSpec> key;
-    if (k > 0) key.push_back({static_cast<uint16_t>(NUMBER + k), 'T',
-                              static_cast<uint8_t>(FIELD_LENGTH[k])});
+    if (k > 0)
+      key.push_back(
+          {static_cast<uint16_t>(NUMBER + k), 'T', static_cast<uint8_t>(FIELD_LENGTH[k])});
     key.push_back({NUMBER, 'T', 6});
     files.push_back(FileSpec{static_cast<uint8_t>(2 + k), NODE_SIZE, 1, 'I', {{1, key}}, {}});
   }
@@ -120,7 +129,8 @@ int add(const OwnFiles& f, const Customer& c, int32_t* r) {
 
 // One of the mix of operations on the station's own customers (held: record
 // number -> customer index). 0, or the failing status.
-int own_operation(const OwnFiles& f, std::map<int32_t, long>& held, long* next, std::mt19937& random) {
+int own_operation(const OwnFiles& f, std::map<int32_t, long>& held, long* next,
+                  std::mt19937& random) {
   unsigned choice = random() % 100;
   auto any = held.begin();
   if (!held.empty()) std::advance(any, static_cast<long>(random() % held.size()));
@@ -186,8 +196,9 @@ struct Db {
     exec("PRAGMA journal_mode=WAL");
     exec((std::string("PRAGMA synchronous=") + synchronous).c_str());
     if (create) {
-      exec("CREATE TABLE customer(number TEXT, name TEXT, phone TEXT, postal TEXT, "
-           "amount INTEGER, note TEXT)");
+      exec(
+          "CREATE TABLE customer(number TEXT, name TEXT, phone TEXT, postal TEXT, "
+          "amount INTEGER, note TEXT)");
       exec("CREATE INDEX by_number ON customer(number)");
       exec("CREATE INDEX by_name ON customer(name, number)");
       exec("CREATE INDEX by_phone ON customer(phone, number)");
@@ -376,11 +387,11 @@ void run_stations(benchmark::State& state, bool sqlite, const char* setting) {
     c.restore();
     std::vector<Child> children;
     for (int s = 0; s < stations; ++s)
-      children.push_back(sqlite ? start({"--sqlite-station", c.dir + "customers.db", setting,
-                                         std::to_string(s), std::to_string(each)},
-                                        nullptr)
-                                : start({"--station", std::to_string(s), std::to_string(each)},
-                                        setting));
+      children.push_back(
+          sqlite ? start({"--sqlite-station", c.dir + "customers.db", setting, std::to_string(s),
+                          std::to_string(each)},
+                         nullptr)
+                 : start({"--station", std::to_string(s), std::to_string(each)}, setting));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all open
     double processor = processor_seconds();
     auto begun = std::chrono::steady_clock::now();
@@ -425,8 +436,15 @@ void BM_two_stations_waiting(benchmark::State& state) {
   }
 }
 
-#define STATION_COUNTS ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Iterations(1)->Repetitions(3) \
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)
+#define STATION_COUNTS             \
+  ->Arg(1)                         \
+      ->Arg(4)                     \
+      ->Arg(16)                    \
+      ->UseManualTime()            \
+      ->Iterations(1)              \
+      ->Repetitions(3)             \
+      ->ReportAggregatesOnly(true) \
+      ->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_stations_off) STATION_COUNTS;
 BENCHMARK(BM_stations_normal) STATION_COUNTS;
 BENCHMARK(BM_stations_full) STATION_COUNTS;
@@ -464,7 +482,8 @@ int main(int argc, char** argv) {
   self_path = argv[0];
   if (argc == 4 && std::strcmp(argv[1], "--station") == 0)
     return run_station(std::atol(argv[2]), std::atol(argv[3]));
-  if (argc == 3 && std::strcmp(argv[1], "--wait") == 0) return run_waiting_station(std::atol(argv[2]));
+  if (argc == 3 && std::strcmp(argv[1], "--wait") == 0)
+    return run_waiting_station(std::atol(argv[2]));
   if (argc == 6 && std::strcmp(argv[1], "--sqlite-station") == 0)
     return run_sqlite_station(argv[2], argv[3], std::atol(argv[4]), std::atol(argv[5]));
   benchmark::Initialize(&argc, argv);
@@ -474,8 +493,8 @@ int main(int argc, char** argv) {
   for (const char* n : {"1", "4", "16"}) {
     std::string s = n;
     std::printf("stations %s:\n", n);
-    print_ratio("  journal cost: off / normal operations per second", reporter.of("BM_stations_off/" + s),
-                reporter.of("BM_stations_normal/" + s));
+    print_ratio("  journal cost: off / normal operations per second",
+                reporter.of("BM_stations_off/" + s), reporter.of("BM_stations_normal/" + s));
     print_ratio("  full flushes: normal / full operations per second",
                 reporter.of("BM_stations_normal/" + s), reporter.of("BM_stations_full/" + s));
     print_ratio("  normal / SQLite WAL NORMAL operations per second (above 1.00: faster)",

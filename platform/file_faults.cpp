@@ -1,10 +1,11 @@
 // The write fault point of the file layer (files_internal.h): a test stops
 // a process at an exact write with AR_KILL_AFTER_WRITE and lists the writes
 // with AR_TRACE_WRITES. Both are read once, at the first write.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "platform/files_internal.h"
 

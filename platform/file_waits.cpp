@@ -8,10 +8,11 @@
 // let go at once. The range waited on is the conflicting lock's own, which
 // cannot overlap a lock of this handle, so the wait never meets a lock of
 // its own handle.
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 
 #include "platform/files.h"
 #include "platform/files_internal.h"

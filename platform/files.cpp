@@ -12,7 +12,7 @@
 namespace {
 
 constexpr HandleSlot slot_of_kind(int fd, SlotKind kind) {
-  return HandleSlot{fd, kind, nullptr, 0, -1, -1, {}};
+  return HandleSlot{fd, kind, nullptr, 0, -1, -1, -1, {}};
 }
 
 HandleSlot slots[HANDLE_COUNT] = {
@@ -297,11 +297,14 @@ const char* file_path(int handle) {
   return slot ? slot->path : "";
 }
 
+// An open file keeps its inode, so it is asked for once per handle.
 int64_t file_identity(int handle) {
-  const HandleSlot* slot = file_slot_of(handle);
+  HandleSlot* slot = file_slot_of(handle);
+  if (!slot) return -1;
   struct stat status;
-  if (!slot || fstat(slot->fd, &status) < 0) return -1;
-  return static_cast<int64_t>(status.st_ino);
+  if (slot->identity < 0 && fstat(slot->fd, &status) == 0)
+    slot->identity = static_cast<int64_t>(status.st_ino);
+  return slot->identity;
 }
 
 int file_restore(int handle, int64_t offset, const void* buffer, int count) {

@@ -22,6 +22,7 @@ struct HandleSlot {
   SlotKind kind;
   void (*close_routine)(int fd);
   int64_t position;
+  int64_t identity;  // the file's inode number, -1 until asked for
   int wait_fd;
   int journal_fd;
   char path[KEPT_PATH_SIZE];  // empty when not kept

@@ -1,11 +1,12 @@
 // The journal beside a file of the handle table (journal_file.h).
 #include "platform/journal_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/files_internal.h"
 

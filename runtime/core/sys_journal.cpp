@@ -48,9 +48,7 @@ int sys_journal_write(int handle, int64_t offset, const void* buffer, int length
   return transfer_status(journal_write(handle, offset, buffer, length), length, CODE_WRITE);
 }
 
-int sys_journal_sync(int handle) {
-  return journal_sync(handle) == 0 ? ST_OK : failure(CODE_WRITE);
-}
+int sys_journal_sync(int handle) { return journal_sync(handle) == 0 ? ST_OK : failure(CODE_WRITE); }
 
 int sys_file_sync(int handle) { return file_sync(handle) == 0 ? ST_OK : failure(CODE_WRITE); }
 

@@ -166,7 +166,8 @@ int btree_insert_open(IndexTree* tree, const uint8_t* entry) {
   }
   if (status == ST_OK && level == 0) {
     status = grow_root(tree, carry, b.fresh);
-    if (status == ST_OK && pending.count > 0) status = write_index_header(&tree->header, tree->handle);
+    if (status == ST_OK && pending.count > 0)
+      status = write_index_header(&tree->header, tree->handle);
   }
   status = write_pending(tree, &pending, status);
   mem_free(block);

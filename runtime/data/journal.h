@@ -80,9 +80,9 @@ extern int automatic_recovery;
 enum JournalContent { JOURNAL_NONE, JOURNAL_LEFT_OVER, JOURNAL_UNUSABLE };
 struct JournalReport {
   JournalContent content;
-  char operation;   // of a left-over intent
+  char operation;  // of a left-over intent
   int32_t record;
-  char why[80];     // why an unusable journal cannot be applied
+  char why[80];  // why an unusable journal cannot be applied
 };
 void inspect_journal(int data_handle, JournalReport* report);
 // Clears the intent of an unusable journal (after archeck has repaired the

@@ -93,7 +93,8 @@ JournalHeader header_of_change(int state) {
 uint8_t* build_intent(ChangeUnit** order, int count, JournalHeader* h, int* size) {
   int length = 0;
   for (int f = 0; f < change.file_count; ++f)
-    length += JOURNAL_FILE_ENTRY_SIZE + static_cast<int>(std::strlen(sys_file_path(change.files[f])));
+    length +=
+        JOURNAL_FILE_ENTRY_SIZE + static_cast<int>(std::strlen(sys_file_path(change.files[f])));
   for (int i = 0; i < count; ++i) length += JOURNAL_IMAGE_ENTRY_SIZE + order[i]->length;
   uint8_t* block = change_memory(JOURNAL_HEADER_SIZE + length);
   if (!block) return nullptr;
@@ -142,7 +143,8 @@ int write_intent(ChangeUnit** order, int count) {
 int restore_units(ChangeUnit** order, int count) {
   int status = ST_OK;
   for (int i = count - 1; i >= 0; --i) {
-    int s = sys_restore_write(order[i]->handle, order[i]->offset, order[i]->before, order[i]->length);
+    int s =
+        sys_restore_write(order[i]->handle, order[i]->offset, order[i]->before, order[i]->length);
     if (s != ST_OK) status = s;
   }
   return status;

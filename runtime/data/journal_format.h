@@ -31,9 +31,9 @@
 
 constexpr int JOURNAL_HEADER_SIZE = 128;
 constexpr int JOURNAL_NAME_SIZE = 32;
-constexpr int JOURNAL_FILE_ENTRY_SIZE = 6;   // before the path
-constexpr int JOURNAL_IMAGE_ENTRY_SIZE = 11; // before the bytes
-constexpr int JOURNAL_MAX_FILES = 8;         // the data file and seven indexes
+constexpr int JOURNAL_FILE_ENTRY_SIZE = 6;    // before the path
+constexpr int JOURNAL_IMAGE_ENTRY_SIZE = 11;  // before the bytes
+constexpr int JOURNAL_MAX_FILES = 8;          // the data file and seven indexes
 constexpr uint8_t JOURNAL_INTENT = 'I';
 constexpr uint8_t JOURNAL_CLEAR = 'C';
 
@@ -86,6 +86,5 @@ int encode_journal_image(uint8_t* at, int file, int64_t offset, const uint8_t* b
 // (file_count entries) and every image to visit. Null, or the reason the
 // body does not hold together (an image outside its file's units, a
 // length past the end).
-const char* parse_journal_body(const uint8_t* body, const JournalHeader& header,
-                               JournalFile* files, void (*visit)(void*, const JournalImage&),
-                               void* context);
+const char* parse_journal_body(const uint8_t* body, const JournalHeader& header, JournalFile* files,
+                               void (*visit)(void*, const JournalImage&), void* context);

@@ -106,9 +106,12 @@ Found load_journal(int data, Loaded& j) {
   j.status = sys_journal_read(data, 0, bytes, JOURNAL_HEADER_SIZE, &moved);
   if (j.status != ST_OK && j.status != ST_SHORT) return FOUND_FAILURE;
   switch (decode_journal_header(bytes, moved, &j.header, &j.why)) {
-    case JOURNAL_EMPTY: return FOUND_NONE;
-    case JOURNAL_HEADER_BAD: return FOUND_UNUSABLE;
-    case JOURNAL_HEADER_READ: break;
+    case JOURNAL_EMPTY:
+      return FOUND_NONE;
+    case JOURNAL_HEADER_BAD:
+      return FOUND_UNUSABLE;
+    case JOURNAL_HEADER_READ:
+      break;
   }
   if (j.header.state == JOURNAL_CLEAR) return FOUND_NONE;
   if (std::strcmp(j.header.name, last_part(sys_file_path(data))) != 0 ||

@@ -45,8 +45,7 @@ template <typename... A>
 void say(const char* format, A... args) {
   char line[160];
   int length = std::snprintf(line, sizeof line, format, args...);
-  if (length > 0 && write(STDOUT_FILENO, line, static_cast<size_t>(length)) != length)
-    std::exit(6);
+  if (length > 0 && write(STDOUT_FILENO, line, static_cast<size_t>(length)) != length) std::exit(6);
 }
 
 [[noreturn]] void fail(const char* what, const std::string& number, long value) {
@@ -116,8 +115,8 @@ int main(int argc, char** argv) {
   std::mt19937 random(static_cast<unsigned>(std::atoi(argv[2])));
   long sequence = std::atol(argv[3]);
   message_shown = 1;  // failures are printed here
-  FileListEntry files[] = {{-1, 0, 0, &data}, {-2, 0, 0, &by_number}, {-3, 0, 0, &by_name},
-                           {0, 0, 0, nullptr}};
+  FileListEntry files[] = {
+      {-1, 0, 0, &data}, {-2, 0, 0, &by_number}, {-3, 0, 0, &by_name}, {0, 0, 0, nullptr}};
   if (open_company_files("VNAR", "01", files) != ST_OK) return 3;
   std::map<std::string, Held> held = own_records(slot);
   list('H', held);

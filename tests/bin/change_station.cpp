@@ -68,8 +68,8 @@ int main(int argc, char** argv) {
   if (std::getenv("STATION_AS_NOBODY") && getuid() == 0 &&
       (setgid(NOBODY) != 0 || setuid(NOBODY) != 0))
     return 5;
-  FileListEntry list[] = {{-1, 0, 0, &data}, {-2, 0, 0, &by_number}, {-3, 0, 0, &by_name},
-                          {0, 0, 0, nullptr}};
+  FileListEntry list[] = {
+      {-1, 0, 0, &data}, {-2, 0, 0, &by_number}, {-3, 0, 0, &by_name}, {0, 0, 0, nullptr}};
   if (open_company_files("VNAR", "01", list) != ST_OK) return 3;
   int32_t record = 0;
   int status = what == "open" ? ST_OK : change(what, argv + 2, &record);

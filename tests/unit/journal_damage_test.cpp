@@ -6,7 +6,6 @@
 // records; a journal that cannot be made refuses the change with the
 // status of the failure and leaves the data file untouched.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -80,8 +79,9 @@ struct LeftOver {
       }
     }
     before = read_file_bytes(sample_path(dir.path, SAMPLE_DATA));
-    ProcessResult killed = station(dir.path, {"add", "C00100", "LEFT"},
-                                   {{"AR_KILL_AFTER_WRITE", std::to_string(WRITES_OF_A_LEFT_OVER_CHANGE)}});
+    ProcessResult killed =
+        station(dir.path, {"add", "C00100", "LEFT"},
+                {{"AR_KILL_AFTER_WRITE", std::to_string(WRITES_OF_A_LEFT_OVER_CHANGE)}});
     EXPECT_EQ(killed.signal, SIGKILL);
   }
 };
@@ -91,8 +91,9 @@ TEST(JournalDamage, ALeftOverChangeIsReportedAndRebuildRollsItBack) {
   LeftOver left;
   ProcessResult checked = run_archeck(left.dir.path);
   EXPECT_EQ(checked.exit_status, 1) << checked.out;
-  EXPECT_TRUE(has(checked.out, "VNAR0101.DAT: its journal holds an add of record 13 that a "
-                               "station left unfinished; --rebuild rolls it back"))
+  EXPECT_TRUE(has(checked.out,
+                  "VNAR0101.DAT: its journal holds an add of record 13 that a "
+                  "station left unfinished; --rebuild rolls it back"))
       << checked.out;
   ProcessResult rebuilt = run_archeck(left.dir.path, {"--rebuild"});
   EXPECT_EQ(rebuilt.exit_status, 0) << rebuilt.out;
@@ -110,9 +111,7 @@ struct Damage {
 
 void PrintTo(const Damage& d, std::ostream* out) { *out << d.name; }
 
-void cut_short(const std::string& dir) {
-  std::filesystem::resize_file(journal_of(dir), 128 + 20);
-}
+void cut_short(const std::string& dir) { std::filesystem::resize_file(journal_of(dir), 128 + 20); }
 
 void flip_an_image_byte(const std::string& dir) {
   Bytes journal = read_file_bytes(journal_of(dir));
@@ -194,7 +193,8 @@ TEST(JournalDamage, AJournalThatCannotBeMadeRefusesTheChange) {
   std::string data = sample_path(data_dir, SAMPLE_DATA);
   Bytes before = read_file_bytes(data);
 
-  ProcessResult refused = station(dir.path, {"add", "C00001", "NAME"}, {{"STATION_AS_NOBODY", "1"}});
+  ProcessResult refused =
+      station(dir.path, {"add", "C00001", "NAME"}, {{"STATION_AS_NOBODY", "1"}});
   EXPECT_TRUE(has(refused.out, "58/7 VNAR0101.JNL")) << refused.out << refused.err;
   EXPECT_TRUE(ends_with(refused.out, "7 0\n")) << refused.out;
   EXPECT_EQ(read_file_bytes(data), before);

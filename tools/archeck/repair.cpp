@@ -80,8 +80,7 @@ int repair_header(FileGroup* group, std::string* numbers, std::string* why) {
     }
     char text[96];
     format_text(text, "records in use %ld, highest in use %ld, next free %ld",
-                long{c.header.records_used}, long{c.header.highest_used},
-                long{c.header.next_free});
+                long{c.header.records_used}, long{c.header.highest_used}, long{c.header.next_free});
     *numbers = text;
     return 0;
   }
