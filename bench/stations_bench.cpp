@@ -47,7 +47,7 @@ constexpr int CAPACITY = 60000;
 constexpr int NODE_SIZE = 1024;
 constexpr int NODE_CAPACITY = 6000;
 constexpr int OPERATIONS = 16000;      // all stations of one run together
-constexpr int FULL_OPERATIONS = 1600;  // with a flush per change
+constexpr int FULL_OPERATIONS = 800;  // with flushes in every change
 // Customers per station: sixteen of them and the preloaded ones stay below
 // the million distinct numbers customer() gives.
 constexpr long CUSTOMERS_PER_STATION = 60000;

@@ -109,10 +109,11 @@ ssize_t transfer_once(HandleSlot* slot, Transfer t, int done, int count) {
   return n;
 }
 
-// Transfers until count bytes are done or the file ends.
-int transfer(int handle, Transfer t, int count) {
+// Transfers until count bytes are done or the file ends; unless unchecked,
+// after the mandatory-lock check.
+int transfer(int handle, Transfer t, int count, bool unchecked = false) {
   extended_error = 0;
-  HandleSlot* slot = transfer_slot(handle, count, t.from != nullptr);
+  HandleSlot* slot = unchecked ? used_slot(handle) : transfer_slot(handle, count, t.from != nullptr);
   if (!slot) return -1;
   int done = 0;
   while (done < count) {
@@ -307,21 +308,18 @@ int64_t file_identity(int handle) {
   return slot->identity;
 }
 
-int file_restore(int handle, int64_t offset, const void* buffer, int count) {
-  extended_error = 0;
-  HandleSlot* slot = file_slot_of(handle);
-  if (!slot) return -1;
-  before_file_write(slot, false, offset, count);
-  const char* from = static_cast<const char*>(buffer);
-  int done = 0;
-  while (done < count) {
-    ssize_t n = pwrite(slot->fd, from + done, count - done, offset + done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return -1;
-    done += static_cast<int>(n);
-  }
-  after_file_write();
-  return done;
+// At offset, without the mandatory-lock check.
+int transfer_at(int handle, int64_t offset, Transfer t, int count) {
+  if (file_seek(handle, offset) < 0) return -1;
+  return transfer(handle, t, count, true);
+}
+
+int file_read_unchecked(int handle, int64_t offset, void* buffer, int count) {
+  return transfer_at(handle, offset, {static_cast<char*>(buffer), nullptr}, count);
+}
+
+int file_write_unchecked(int handle, int64_t offset, const void* buffer, int count) {
+  return transfer_at(handle, offset, {nullptr, static_cast<const char*>(buffer)}, count);
 }
 
 int file_descriptor(int handle) {

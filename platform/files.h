@@ -70,10 +70,14 @@ int file_sync(int handle);
 // and the file's identity: its inode number, or -1.
 const char* file_path(int handle);
 int64_t file_identity(int handle);
-// A positioned write that no record lock refuses: the rollback of a change
-// whose station has died writes back what that station held locked.
-// Returns count, or -1.
-int file_restore(int handle, int64_t offset, const void* buffer, int count);
+// Positioned transfers that no record lock refuses, for regions the caller
+// has made sure of: the files of a change made under the data file's
+// header lock (the records it writes were checked when it first read them;
+// nobody else writes its indexes meanwhile), and the rollback of a dead
+// station's change, which writes back what that station held locked. As
+// file_read and file_write.
+int file_read_unchecked(int handle, int64_t offset, void* buffer, int count);
+int file_write_unchecked(int handle, int64_t offset, const void* buffer, int count);
 
 // Takes the share-mode lock on an open descriptor; EACCES when another
 // handle holds a conflicting one.

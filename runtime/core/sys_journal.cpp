@@ -72,6 +72,10 @@ const char* sys_file_path(int handle) { return file_path(handle); }
 
 int64_t sys_file_identity(int handle) { return file_identity(handle); }
 
-int sys_restore_write(int handle, int64_t offset, const void* buffer, int length) {
-  return transfer_status(file_restore(handle, offset, buffer, length), length, CODE_WRITE);
+int sys_read_unchecked(int handle, int64_t offset, void* buffer, int length) {
+  return transfer_status(file_read_unchecked(handle, offset, buffer, length), length, CODE_READ);
+}
+
+int sys_write_unchecked(int handle, int64_t offset, const void* buffer, int length) {
+  return transfer_status(file_write_unchecked(handle, offset, buffer, length), length, CODE_WRITE);
 }

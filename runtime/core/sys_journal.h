@@ -1,7 +1,7 @@
 // File services of the system service layer for the record layer's change
 // journal (runtime/data/journal.h): the journal beside a data file
-// (platform/journal_file.h), flushing, and the write that rolls a dead
-// station's change back. Every call returns a status (status.h) translated
+// (platform/journal_file.h), flushing, and the writes of a change and of
+// the roll-back of a dead station's change. Every call returns a status (status.h) translated
 // as the file operations of sys_request translate theirs; a journal that
 // cannot be made because its directory or file system refuses it gives 7.
 #pragma once
@@ -29,6 +29,8 @@ void sys_journal_name(int handle, char* name, int size);
 // identity (its inode number; -1 when unknown).
 const char* sys_file_path(int handle);
 int64_t sys_file_identity(int handle);
-// Writes length bytes at a byte offset of the file open on handle, whatever
-// record locks other stations hold there.
-int sys_restore_write(int handle, int64_t offset, const void* buffer, int length);
+// Transfers of length bytes at a byte offset of the file open on handle,
+// whatever record locks other stations hold there (platform/files.h tells
+// when): 0, or the status as of read and write.
+int sys_read_unchecked(int handle, int64_t offset, void* buffer, int length);
+int sys_write_unchecked(int handle, int64_t offset, const void* buffer, int length);

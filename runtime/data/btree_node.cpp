@@ -56,17 +56,18 @@ int open_tree(IndexTree* tree, int handle, int node_size) {
   tree->handle = handle;
   tree->node_size = node_size;
   tree->header_changed = 0;
-  int status = sys_lock_waiting(0L, node_size, handle);
+  tree->locked = !in_change(handle);
+  int status = tree->locked ? sys_lock_waiting(0L, node_size, handle) : ST_OK;
   if (status != ST_OK) return status;
   status = read_index_header(&tree->header, handle);
-  if (status != ST_OK) sys_request(SYS_UNLOCK, 0L, node_size, handle);
+  if (status != ST_OK && tree->locked) sys_request(SYS_UNLOCK, 0L, node_size, handle);
   return status;
 }
 
 int close_tree(IndexTree* tree) {
   int status = ST_OK;
   if (tree->header_changed) status = write_index_header(&tree->header, tree->handle);
-  sys_request(SYS_UNLOCK, 0L, tree->node_size, tree->handle);
+  if (tree->locked) sys_request(SYS_UNLOCK, 0L, tree->node_size, tree->handle);
   return status;
 }
 

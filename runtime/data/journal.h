@@ -63,6 +63,11 @@ void change_discard();
 // straight to the file. Statuses as sys_request's read and write.
 int page_read(int handle, int64_t offset, void* buffer, int length);
 int page_write(int handle, int64_t offset, const void* buffer, int length);
+// 1 when the handle is a file of the change in progress. The change holds
+// the data file's header lock and writes nothing in place before its end,
+// so no other station can change such a file meanwhile, and the change
+// reads and updates its indexes without their header locks.
+int in_change(int handle);
 
 // Under the header lock of the data file: rolls back an intent left in its
 // journal. 0 when there was none or it has been rolled back; else the

@@ -144,7 +144,7 @@ int restore_units(ChangeUnit** order, int count) {
   int status = ST_OK;
   for (int i = count - 1; i >= 0; --i) {
     int s =
-        sys_restore_write(order[i]->handle, order[i]->offset, order[i]->before, order[i]->length);
+        sys_write_unchecked(order[i]->handle, order[i]->offset, order[i]->before, order[i]->length);
     if (s != ST_OK) status = s;
   }
   return status;
@@ -185,9 +185,10 @@ int write_in_place(ChangeUnit** order, int count) {
   int status = ST_OK;
   int written = 0;
   lock_indexes(order, count, 0);
+  // Each unit's locks were checked when the change first read it.
   for (; written < count && status == ST_OK; ++written)
-    status = direct_write(order[written]->handle, order[written]->offset, order[written]->after,
-                          order[written]->length);
+    status = sys_write_unchecked(order[written]->handle, order[written]->offset,
+                                 order[written]->after, order[written]->length);
   if (status != ST_OK && restore_units(order, written) != ST_OK) {
     lock_indexes(order, count, 1);
     return status;

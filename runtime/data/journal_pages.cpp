@@ -9,6 +9,7 @@
 
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
+#include "runtime/core/sys_journal.h"
 #include "runtime/data/btree.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/journal.h"
@@ -46,13 +47,22 @@ ChangeUnit* kept_unit(int handle, int64_t start) {
   return nullptr;
 }
 
+// A read of the change's file f. Record locks of other stations are
+// looked for in the data file (a record another station holds is not to be
+// changed or claimed); an index meanwhile holds none that matters, as only
+// the change can write it, so its node 0 lock held by a search is no bar.
+int change_read(int f, int64_t offset, void* buffer, int length) {
+  if (f == 0) return direct_read(change.files[f], offset, buffer, length);
+  return sys_read_unchecked(change.files[f], offset, buffer, length);
+}
+
 // A new unit of file f read from the file, or null: *status then tells
 // (0 when there was no room).
 ChangeUnit* keep_unit(int f, int64_t start, int length, int* status) {
   *status = ST_OK;
   uint8_t* before = change.unit_count < CHANGE_UNITS ? change_memory(length) : nullptr;
   if (!before) return nullptr;
-  *status = direct_read(change.files[f], start, before, length);
+  *status = change_read(f, start, before, length);
   if (*status != ST_OK) return nullptr;
   ChangeUnit& u = change.units[change.unit_count++];
   u = ChangeUnit{change.files[f], f, start, length, before, nullptr, 0};
@@ -74,6 +84,8 @@ void overlay(int handle, int64_t offset, uint8_t* buffer, int length) {
 }
 
 }  // namespace
+
+int in_change(int handle) { return change_file(handle) >= 0; }
 
 uint8_t* change_memory(int size) {
   size = (size + 7) & ~7;
@@ -119,7 +131,7 @@ int page_read(int handle, int64_t offset, void* buffer, int length) {
     }
     if (status != ST_OK) return status;
   }
-  int status = direct_read(handle, offset, buffer, length);
+  int status = change_read(f, offset, buffer, length);
   if (status == ST_OK) overlay(handle, offset, static_cast<uint8_t*>(buffer), length);
   return status;
 }

@@ -176,7 +176,7 @@ int roll_back(const Loaded& j, int data) {
     sys_lock_waiting(0L, j.files[f].unit_length, handles[f]);
   for (int i = j.image_count - 1; status == ST_OK && i >= 0; --i) {
     const JournalImage& image = j.images[i];
-    status = sys_restore_write(handles[image.file], image.offset, image.bytes, image.length);
+    status = sys_write_unchecked(handles[image.file], image.offset, image.bytes, image.length);
   }
   for (int f = 0; status == ST_OK && sync_mode() == SYNC_FULL && f < j.header.file_count; ++f)
     status = sys_file_sync(handles[f]);
