@@ -68,6 +68,17 @@ Customer customer(long i) {
   return c;
 }
 
+// A station's own customers: (record number or row id, customer index),
+// picked at random in constant time.
+template <typename Id>
+using Held = std::vector<std::pair<Id, long>>;
+
+template <typename Id>
+void forget(Held<Id>& held, size_t at) {
+  held[at] = held.back();
+  held.pop_back();
+}
+
 // Data file 1 with indexes 2 (number), 3 (name), 4 (phone), 5 (postal code),
 // the last three followed by the number.
 void write_company(const std::string& dir) {
@@ -129,19 +140,18 @@ int add(const OwnFiles& f, const Customer& c, int32_t* r) {
 
 // One of the mix of operations on the station's own customers (held: record
 // number -> customer index). 0, or the failing status.
-int own_operation(const OwnFiles& f, std::map<int32_t, long>& held, long* next,
+int own_operation(const OwnFiles& f, Held<int32_t>& held, long* next,
                   std::mt19937& random) {
   unsigned choice = random() % 100;
-  auto any = held.begin();
-  if (!held.empty()) std::advance(any, static_cast<long>(random() % held.size()));
+  size_t any = held.empty() ? 0 : random() % held.size();
   if (held.empty() || choice < 33) {
     int32_t r = 0;
     long i = (*next)++;
     int status = add(f, customer(i), &r);
-    if (status == ST_OK) held[r] = i;
+    if (status == ST_OK) held.push_back({r, i});
     return status;
   }
-  int32_t r = any->first;
+  int32_t r = held[any].first;
   if (choice < 70) {
     if (lock_record_waiting(r, f.data) != ST_OK) return -1;
     int status = read_record(2, &r, f.data, MODE_READ_WAIT);
@@ -150,13 +160,13 @@ int own_operation(const OwnFiles& f, std::map<int32_t, long>& held, long* next,
       status = read_record(2, &r, f.data, MODE_REWRITE);
     } else if (status == ST_OK) {
       status = read_record(2, &r, f.data, MODE_DELETE);
-      if (status == ST_OK) held.erase(any);
+      if (status == ST_OK) forget(held, any);
     }
     unlock_record(r, f.data);
     return status;
   }
   uint8_t key[12] = {};
-  std::memcpy(key, customer(any->second).number, 6);
+  std::memcpy(key, customer(held[any].second).number, 6);
   int32_t found = find_key(key, 6, FIND_EQUAL, f.indexes[0]);
   if (found != r) return -2;
   return read_record(2, &found, f.data, MODE_READ_WAIT);
@@ -166,7 +176,7 @@ int own_operation(const OwnFiles& f, std::map<int32_t, long>& held, long* next,
 int run_station(long slot, long operations) {
   message_shown = 1;  // a failure is the exit status
   OwnFiles f;
-  std::map<int32_t, long> held;
+  Held<int32_t> held;
   long next = PRELOADED + slot * CUSTOMERS_PER_STATION;  // its own customers
   std::mt19937 random(static_cast<unsigned>(slot + 1));
   char go;
@@ -235,39 +245,38 @@ struct Db {
   }
 };
 
-int sqlite_operation(Db& d, std::map<int64_t, long>& held, long* next, std::mt19937& random) {
+int sqlite_operation(Db& d, Held<int64_t>& held, long* next, std::mt19937& random) {
   unsigned choice = random() % 100;
-  auto any = held.begin();
-  if (!held.empty()) std::advance(any, static_cast<long>(random() % held.size()));
+  size_t any = held.empty() ? 0 : random() % held.size();
   if (held.empty() || choice < 33) {
     int64_t rowid;
     long i = (*next)++;
     int status = d.add(customer(i), &rowid);
-    if (status == 0) held[rowid] = i;
+    if (status == 0) held.push_back({rowid, i});
     return status;
   }
   if (choice < 53) {
-    sqlite3_bind_int64(d.rename, 1, any->first);
+    sqlite3_bind_int64(d.rename, 1, held[any].first);
     sqlite3_bind_text(d.rename, 2, customer(random()).name, -1, SQLITE_TRANSIENT);
     return Db::step(d.rename);
   }
   if (choice < 70) {
-    sqlite3_bind_int64(d.remove, 1, any->first);
-    held.erase(any);
+    sqlite3_bind_int64(d.remove, 1, held[any].first);
+    forget(held, any);
     return Db::step(d.remove);
   }
-  Customer c = customer(any->second);
+  Customer c = customer(held[any].second);
   sqlite3_bind_text(d.select, 1, c.number, -1, SQLITE_TRANSIENT);
   int status = sqlite3_step(d.select);
   int64_t found = status == SQLITE_ROW ? sqlite3_column_int64(d.select, 0) : -1;
   sqlite3_reset(d.select);
-  return found == any->first ? 0 : -2;
+  return found == held[any].first ? 0 : -2;
 }
 
 int run_sqlite_station(const std::string& path, const char* synchronous, long slot,
                        long operations) {
   Db d(path, synchronous);
-  std::map<int64_t, long> held;
+  Held<int64_t> held;
   long next = PRELOADED + slot * CUSTOMERS_PER_STATION;
   std::mt19937 random(static_cast<unsigned>(slot + 1));
   char go;
