@@ -1,24 +1,28 @@
 // Stations working on one customer file with four indexes at once: 1, 4
 // and 16 processes, each a station of its own (this program started again
-// with --station), all starting together. Each does the mix of a busy site
-// on its own customers: a third adds, a fifth renames (the name is a key:
-// its entry moves), a sixth deletes, the rest look a customer up by number
-// and read the record; every change locks its record first, as a program
-// does. Each durability setting is measured: AR_SYNC=off (no journal, the
-// writes as before the journal), normal (the default) and full. Reported:
-// operations per second of all stations together and processor time per
-// operation (user and system, from the stations' own usage). SQLite runs
-// beside it with the same mix on a table with the same four indexes, in WAL
-// mode with prepared statements, at synchronous NORMAL and FULL, one
-// process per station. The last case holds the header lock for a second
-// while two stations wait to add, and reports the processor time they
-// spend waiting. The last lines printed are the ratios.
+// with --station), all started together and stopped together 1.5 seconds
+// later. Each does the mix of a busy site on its own customers: a third
+// adds, a fifth renames (the name is a key: its entry moves), a sixth
+// deletes, the rest look a customer up by number and read the record;
+// every change locks its record first, as a program does. Each durability
+// setting is measured: AR_SYNC=off (no journal: the writes as they were
+// before the journal), normal (the default) and full. Reported: operations
+// per second of all stations together, processor time per operation (user
+// and system, from the stations' own usage) and the slowest station's share
+// of the average (1 when every station got as far, near 0 when one
+// starved). SQLite runs beside it with the same mix on a table with the
+// same four indexes, in WAL mode with prepared statements, at synchronous
+// NORMAL and FULL, one process per station. The last case holds the header
+// lock for a second while two stations wait to add, and reports the
+// processor time they spend waiting. The last lines printed are the ratios.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,8 +50,8 @@ constexpr int RECORD_LENGTH = 64;
 constexpr int CAPACITY = 60000;
 constexpr int NODE_SIZE = 1024;
 constexpr int NODE_CAPACITY = 6000;
-constexpr int OPERATIONS = 16000;      // all stations of one run together
-constexpr int FULL_OPERATIONS = 800;  // with flushes in every change
+// How long all stations of one run work together, in milliseconds.
+constexpr int RUN_MS = 1500;
 // Customers per station: sixteen of them and the preloaded ones stay below
 // the million distinct numbers customer() gives.
 constexpr long CUSTOMERS_PER_STATION = 60000;
@@ -172,18 +176,29 @@ int own_operation(const OwnFiles& f, Held<int32_t>& held, long* next,
   return read_record(2, &found, f.data, MODE_READ_WAIT);
 }
 
-// A station: waits for a byte on standard input, then runs its operations.
-int run_station(long slot, long operations) {
+// Waits for a byte on standard input, then runs operations until the input
+// ends, and prints how many it ran. The exit status of the first failing
+// operation (5), or 0.
+template <typename Operation>
+int run_until_stopped(Operation operation) {
+  char go;
+  if (read(STDIN_FILENO, &go, 1) != 1) return 4;
+  long done = 0;
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  for (; poll(&input, 1, 0) == 0; ++done)
+    if (operation() != 0) return 5;
+  std::printf("%ld\n", done);
+  return 0;
+}
+
+// A station of this system.
+int run_station(long slot) {
   message_shown = 1;  // a failure is the exit status
   OwnFiles f;
   Held<int32_t> held;
   long next = PRELOADED + slot * CUSTOMERS_PER_STATION;  // its own customers
   std::mt19937 random(static_cast<unsigned>(slot + 1));
-  char go;
-  if (read(STDIN_FILENO, &go, 1) != 1) return 4;
-  for (long i = 0; i < operations; ++i)
-    if (own_operation(f, held, &next, random) != ST_OK) return 5;
-  return 0;
+  return run_until_stopped([&] { return own_operation(f, held, &next, random); });
 }
 
 // A station that adds one customer (waiting for the header lock).
@@ -273,17 +288,12 @@ int sqlite_operation(Db& d, Held<int64_t>& held, long* next, std::mt19937& rando
   return found == held[any].first ? 0 : -2;
 }
 
-int run_sqlite_station(const std::string& path, const char* synchronous, long slot,
-                       long operations) {
+int run_sqlite_station(const std::string& path, const char* synchronous, long slot) {
   Db d(path, synchronous);
   Held<int64_t> held;
   long next = PRELOADED + slot * CUSTOMERS_PER_STATION;
   std::mt19937 random(static_cast<unsigned>(slot + 1));
-  char go;
-  if (read(STDIN_FILENO, &go, 1) != 1) return 4;
-  for (long i = 0; i < operations; ++i)
-    if (sqlite_operation(d, held, &next, random) != 0) return 5;
-  return 0;
+  return run_until_stopped([&] { return sqlite_operation(d, held, &next, random); });
 }
 
 // ---- the runs ----------------------------------------------------------------
@@ -343,19 +353,22 @@ Company& company() {
   return c;
 }
 
+// A station process: its standard input starts and stops it, its standard
+// output tells how many operations it ran.
 struct Child {
   pid_t pid;
   int input;
+  int output;
 };
 
 Child start(const std::vector<std::string>& arguments, const char* sync) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) std::abort();
+  int in[2], out[2];
+  if (pipe(in) != 0 || pipe(out) != 0) std::abort();
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(pipe_fds[0], STDIN_FILENO);
-    close(pipe_fds[0]);
-    close(pipe_fds[1]);
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1]}) close(fd);
     if (sync) setenv("AR_SYNC", sync, 1);
     std::vector<char*> argv{self_path.data()};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
@@ -363,8 +376,17 @@ Child start(const std::vector<std::string>& arguments, const char* sync) {
     execv(self_path.c_str(), argv.data());
     _exit(127);
   }
-  close(pipe_fds[0]);
-  return Child{pid, pipe_fds[1]};
+  close(in[0]);
+  close(out[1]);
+  return Child{pid, in[1], out[0]};
+}
+
+// The operations a stopped station reports, 0 when it reports none.
+long operations_of(const Child& child) {
+  char text[32] = {};
+  ssize_t n = read(child.output, text, sizeof text - 1);
+  close(child.output);
+  return n > 0 ? std::atol(text) : 0;
 }
 
 double processor_seconds() {
@@ -384,36 +406,40 @@ bool wait_all(const std::vector<Child>& children) {
   return all_well;
 }
 
-// One run of `stations` stations: the time from the start signal to the
-// last station's end, and their processor time.
+// One run of `stations` stations working together for RUN_MS: the
+// operations they ran in that time, and their processor time per operation.
 void run_stations(benchmark::State& state, bool sqlite, const char* setting) {
   Company& c = company();
   int stations = static_cast<int>(state.range(0));
-  bool full = std::strcmp(setting, "full") == 0 || std::strcmp(setting, "FULL") == 0;
-  long total = full ? FULL_OPERATIONS : OPERATIONS;
-  long each = total / stations;
   for (auto _ : state) {
     c.restore();
     std::vector<Child> children;
     for (int s = 0; s < stations; ++s)
-      children.push_back(
-          sqlite ? start({"--sqlite-station", c.dir + "customers.db", setting, std::to_string(s),
-                          std::to_string(each)},
-                         nullptr)
-                 : start({"--station", std::to_string(s), std::to_string(each)}, setting));
+      children.push_back(sqlite ? start({"--sqlite-station", c.dir + "customers.db", setting,
+                                         std::to_string(s)},
+                                        nullptr)
+                                : start({"--station", std::to_string(s)}, setting));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // all open
     double processor = processor_seconds();
     auto begun = std::chrono::steady_clock::now();
-    for (const Child& child : children) {
+    for (const Child& child : children)
       if (write(child.input, "g", 1) != 1) std::abort();
-      close(child.input);
-    }
-    if (!wait_all(children)) state.SkipWithError("a station failed");
+    std::this_thread::sleep_for(std::chrono::milliseconds(RUN_MS));
+    for (const Child& child : children) close(child.input);
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+    double operations = 0, slowest = 1e18;
+    for (const Child& child : children) {
+      double done = static_cast<double>(operations_of(child));
+      operations += done;
+      slowest = std::min(slowest, done);
+    }
+    if (!wait_all(children) || operations == 0) state.SkipWithError("a station failed");
     state.SetIterationTime(seconds);
-    double operations = static_cast<double>(each * stations);
     state.counters["ops_per_s"] = operations / seconds;
+    // The share of the slowest station against the average: 1 when all
+    // stations got as far, near 0 when one starved.
+    state.counters["slowest_share"] = slowest * stations / operations;
     state.counters["cpu_us_per_op"] = (processor_seconds() - processor) * 1e6 / operations;
   }
 }
@@ -433,7 +459,10 @@ void BM_two_stations_waiting(benchmark::State& state) {
     if (lock_record(0, f.data) != ST_OK) state.SkipWithError("no header lock");
     double processor = processor_seconds();
     std::vector<Child> children{start({"--wait", "1"}, "normal"), start({"--wait", "2"}, "normal")};
-    for (const Child& child : children) close(child.input);
+    for (const Child& child : children) {
+      close(child.input);
+      close(child.output);
+    }
     auto begun = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(1));
     unlock_record(0, f.data);
@@ -489,12 +518,11 @@ void print_ratio(const char* text, double a, double b) {
 
 int main(int argc, char** argv) {
   self_path = argv[0];
-  if (argc == 4 && std::strcmp(argv[1], "--station") == 0)
-    return run_station(std::atol(argv[2]), std::atol(argv[3]));
+  if (argc == 3 && std::strcmp(argv[1], "--station") == 0) return run_station(std::atol(argv[2]));
   if (argc == 3 && std::strcmp(argv[1], "--wait") == 0)
     return run_waiting_station(std::atol(argv[2]));
-  if (argc == 6 && std::strcmp(argv[1], "--sqlite-station") == 0)
-    return run_sqlite_station(argv[2], argv[3], std::atol(argv[4]), std::atol(argv[5]));
+  if (argc == 5 && std::strcmp(argv[1], "--sqlite-station") == 0)
+    return run_sqlite_station(argv[2], argv[3], std::atol(argv[4]));
   benchmark::Initialize(&argc, argv);
   message_shown = 1;
   RatioReporter reporter;
