@@ -2,6 +2,7 @@
 #include "platform/journal_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,7 +49,14 @@ int journal_open(int handle, bool create) {
   if (slot->journal_fd >= 0) return 0;
   char path[KEPT_PATH_SIZE + 8];
   if (journal_path(handle, path, sizeof path) < 0) return -1;
-  int fd = open(path, O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+  int fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0 && create && errno == ENOENT) {
+    // A new journal is as open to the stations as its data file.
+    fd = open(path, O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0600);
+    struct stat data;
+    if (fd >= 0 && fstat(slot->fd, &data) == 0) fchmod(fd, data.st_mode & 0777);
+    if (fd < 0 && errno == EEXIST) fd = open(path, O_RDWR | O_CLOEXEC);
+  }
   if (fd < 0) return -1;
   slot->journal_fd = fd;
   return 0;

@@ -12,8 +12,9 @@
 // path is not kept.
 int journal_path(int handle, char* path, int size);
 
-// Opens the journal of the file open on handle, creating it (empty) when
-// create is set; without create a missing journal gives ENOENT. 0 once open.
+// Opens the journal of the file open on handle, creating it (empty, with
+// the data file's permissions) when create is set; without create a
+// missing journal gives ENOENT. 0 once open.
 int journal_open(int handle, bool create);
 
 // Positioned transfers; the number of bytes moved (a read less than count

@@ -5,6 +5,7 @@
 // the body, the header and the files written are each flushed before the
 // next step.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,7 +36,7 @@ int report_failure(int status, int data, int of_journal) {
   if (of_journal)
     sys_journal_name(data, name, sizeof name);
   else
-    std::strncpy(name, data_file_name(data), sizeof name - 1), name[sizeof name - 1] = '\0';
+    std::snprintf(name, sizeof name, "%s", data_file_name(data));
   hooks.show_message(SITE_READ_RECORD, status, name);
   return status;
 }
