@@ -82,7 +82,7 @@ std::string generated_company(long customers) {
   return made[customers] = directory;
 }
 
-double time_report_to_file(const std::string& directory, const ReportRun& report, int number) {
+double time_report_to_file(const std::string& directory, const ReportRun& report, int number, const char* extension) {
   PtyScreen screen;
   if (!screen.start({AR_BIN_DIR "/" + std::string(report.executable), report.request},
                     {"AUSER=" + directory + "AUSER/", "AFILES=" + directory + "AFILES/",
@@ -93,7 +93,7 @@ double time_report_to_file(const std::string& directory, const ReportRun& report
   report.choose(screen);
   // A short name: the program runs in the company's directory, and a file
   // left by a run that was stopped would be asked about.
-  std::string name = "REPORT" + std::to_string(number) + ".TXT";
+  std::string name = "REPORT" + std::to_string(number) + extension;
   std::filesystem::remove(directory + name);
   bool done = screen.wait_for_text("Select- Screen,Printer");
   if (done) screen.type("F\r");

@@ -43,8 +43,10 @@ std::string generated_company(long customers);
 
 // One run over the company in directory: its seconds, or a negative value
 // when it did not come back to the menu (the screen is then shown on the
-// standard error). The report file is removed afterwards.
-double time_report_to_file(const std::string& directory, const ReportRun& report, int number);
+// standard error). The report file (REPORTn and the extension: ".TXT" a
+// text file, ".PDF" a PDF document) is removed afterwards.
+double time_report_to_file(const std::string& directory, const ReportRun& report, int number,
+                           const char* extension = ".TXT");
 
 // The body of a benchmark over the company of state.range(0) customers:
 // each iteration is one run; reports the customers and the seconds per

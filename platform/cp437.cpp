@@ -21,6 +21,8 @@ static const unsigned short upper_half[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+unsigned cp437_unicode(unsigned char c) { return c < 0x80 ? c : upper_half[c - 0x80]; }
+
 int cp437_to_utf8(unsigned char c, char* out) {
   if (c < 0x80) {
     out[0] = static_cast<char>(c);

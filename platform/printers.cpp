@@ -1,48 +1,39 @@
 // Printer destinations of printers.h: settings, spool files, devices and
-// print commands.
+// print commands (print_command.h), and the problem noted last.
 #include "platform/printers.h"
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/print_command.h"
 
 namespace {
 
 constexpr int PATH_SIZE = 512;
+constexpr int PROBLEM_SIZE = 600;
 
-// The print commands that are running, by the descriptor of their pipe.
-FILE* command_streams[HANDLE_COUNT];
+int problem_kind = PRINTER_FINE;
+char problem_text[PROBLEM_SIZE];
 
-void close_destination(int fd) {
-  for (FILE*& stream : command_streams) {
-    if (stream && fileno(stream) == fd) {
-      pclose(stream);
-      stream = nullptr;
-      return;
-    }
-  }
-  close(fd);
+void note_failure(const char* device_name, const char* path) {
+  int error = errno;
+  char text[PROBLEM_SIZE];
+  std::snprintf(text, sizeof text, "%s: %s: %s", device_name, path, std::strerror(error));
+  note_printer_problem(PRINTER_UNUSABLE, text);
+  errno = error;
 }
 
-int open_command(const char* command) {
-  FILE** free_entry = nullptr;
-  for (FILE*& stream : command_streams)
-    if (!stream) free_entry = &stream;
-  if (!free_entry) {
-    errno = EMFILE;
-    return -1;
-  }
-  FILE* stream = popen(command, "we");
-  if (!stream) return -1;
-  *free_entry = stream;
-  return fileno(stream);
+void close_destination(int fd) {
+  if (command_owns(fd))
+    command_close(fd);
+  else
+    close(fd);
 }
 
 // A device or FIFO is opened without waiting for its other end; a FIFO that
@@ -52,18 +43,23 @@ int open_device(const char* path) {
   if (fd < 0) return -1;
   int flags = fcntl(fd, F_GETFL);
   if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+    int saved = errno;
     close(fd);
+    errno = saved;
     return -1;
   }
   return fd;
 }
 
-int open_path(const char* path) {
+int open_path(const char* device_name, const char* path) {
   struct stat status {};
   bool device = stat(path, &status) == 0 && (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode));
   int fd = device ? open_device(path)
                   : open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    note_failure(device_name, path);
+    return -1;
+  }
   if (descriptor_share_lock(fd, true) < 0) {
     int saved = errno;
     close(fd);
@@ -73,22 +69,23 @@ int open_path(const char* path) {
   return fd;
 }
 
-int spool_path(const char* device_name, char* path) {
+// The print directory (created when missing) into path; 0, or -1.
+int print_directory(const char* device_name, char* path) {
   const char* directory = getenv("AR_PRINT_DIR");
   int length;
   if (directory) {
-    length = snprintf(path, PATH_SIZE, "%s", directory);
+    length = std::snprintf(path, PATH_SIZE, "%s", directory);
   } else {
     const char* user = getenv("AUSER");
-    length = snprintf(path, PATH_SIZE, "%sPRINT/", user ? user : "");
+    length = std::snprintf(path, PATH_SIZE, "%sPRINT/", user ? user : "");
   }
-  if (length >= PATH_SIZE) {
+  if (length >= PATH_SIZE - 32) {
     errno = ENAMETOOLONG;
+    note_failure(device_name, path);
     return -1;
   }
-  if (length > 0 && mkdir(path, 0777) < 0 && errno != EEXIST) return -1;
-  if (snprintf(path + length, PATH_SIZE - length, "%s.TXT", device_name) >= PATH_SIZE - length) {
-    errno = ENAMETOOLONG;
+  if (length > 0 && mkdir(path, 0777) < 0 && errno != EEXIST) {
+    note_failure(device_name, path);
     return -1;
   }
   return 0;
@@ -96,16 +93,23 @@ int spool_path(const char* device_name, char* path) {
 
 int open_destination(const char* device_name) {
   char variable[64];
-  snprintf(variable, sizeof variable, "AR_PRINTER_%s", device_name);
+  std::snprintf(variable, sizeof variable, "AR_PRINTER_%s", device_name);
   const char* setting = getenv(variable);
-  if (setting && setting[0] == '|') return open_command(setting + 1);
-  if (setting && setting[0]) return open_path(setting);
+  if (setting && setting[0] && setting[0] != '|') return open_path(device_name, setting);
   char path[PATH_SIZE];
-  if (spool_path(device_name, path) < 0) return -1;
-  return open_path(path);
+  if (print_directory(device_name, path) < 0) return -1;
+  if (setting && setting[0] == '|') return command_start(device_name, setting + 1, path);
+  std::strcat(path, device_name);
+  std::strcat(path, ".TXT");
+  return open_path(device_name, path);
 }
 
 }  // namespace
+
+void note_printer_problem(int kind, const char* text) {
+  problem_kind = kind;
+  std::snprintf(problem_text, sizeof problem_text, "%s", text);
+}
 
 int printer_open(const char* device_name, bool at_printer_handle) {
   int fd = open_destination(device_name);
@@ -114,17 +118,29 @@ int printer_open(const char* device_name, bool at_printer_handle) {
 }
 
 int printer_write(int handle, const void* data, int count) {
-  sigset_t pipe_signal, previous;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipe_signal, &previous);
-  int written = file_write(handle, data, count);
-  if (written < 0 && errno == EPIPE) {
-    int saved = errno;
-    const timespec no_wait{};
-    sigtimedwait(&pipe_signal, nullptr, &no_wait);
-    errno = saved;
+  int fd = file_descriptor(handle);
+  if (command_owns(fd)) return command_write(fd, data, count);
+  if (fd < 0) return -1;
+  const char* bytes = static_cast<const char*>(data);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = write_without_pipe_signal(fd, bytes + done, static_cast<size_t>(count - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    done += static_cast<int>(n);
   }
-  sigprocmask(SIG_SETMASK, &previous, nullptr);
-  return written;
+  return done;
+}
+
+int printer_settle(int handle, int milliseconds) {
+  return command_settle(file_descriptor(handle), milliseconds);
+}
+
+void printer_stop(int handle) { command_stop(file_descriptor(handle)); }
+
+int printer_problem(char* text, int size) {
+  int kind = problem_kind;
+  std::snprintf(text, static_cast<size_t>(size), "%s", kind == PRINTER_FINE ? "" : problem_text);
+  problem_kind = PRINTER_FINE;
+  return kind;
 }

@@ -82,6 +82,17 @@ void process_catch_signals(EndingSignalHandler handler) {
   for (int s : ENDING_SIGNALS) set_disposition(s, on_ending_signal, SA_ONSTACK);
 }
 
+static void mask_ending_signals(int how) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int s : ENDING_SIGNALS) sigaddset(&set, s);
+  sigprocmask(how, &set, nullptr);
+}
+
+void process_hold_ending_signals() { mask_ending_signals(SIG_BLOCK); }
+
+void process_release_ending_signals() { mask_ending_signals(SIG_UNBLOCK); }
+
 void process_default_signals() {
   for (int s : IGNORED_SIGNALS) set_disposition(s, SIG_DFL, 0);
   default_ending_signals();

@@ -28,6 +28,13 @@ const char* process_error_text(int error);
 using EndingSignalHandler = void (*)(int signal_number);
 void process_catch_signals(EndingSignalHandler handler);
 
+// Holds the ending signals back while a short sequence of calls runs that a
+// signal must not cut in two (a printer opened, written and closed): the
+// way out would meet it half done. A signal that arrives meanwhile is
+// handled as soon as they are let through again.
+void process_hold_ending_signals();
+void process_release_ending_signals();
+
 // Default handling for every signal that process_catch_signals changed.
 // Async-signal-safe.
 void process_default_signals();

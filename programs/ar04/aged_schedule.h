@@ -67,6 +67,8 @@ struct ScheduleRun {
   ReportPages pages;                  // page number, section heights
   int customer_printed;               // section 5 printed for this customer
   int32_t passed_over;                // customers another station held locked
+  int32_t updated;                    // aged balances stored by this run
+  int update_failed;                  // a balance could not be stored: the run stopped
 };
 
 // The program's open files.
@@ -83,11 +85,14 @@ extern ScheduleFiles files;
 int option_on(Option option);
 
 // The report: 0 when it ran, 45 when the user escaped from the device
-// question, -1 when aging failed (the output is closed and a file removed).
+// question, -1 when aging failed or an aged balance could not be stored
+// (the output is closed and a file removed; for a balance the user is told
+// how many were stored before).
 int run_schedule();
 
 // One customer found in the index: its line, items, deposits, budget and
-// update. 0, or -1 when aging failed.
+// update. 0, or -1 when aging failed or its aged balance could not be
+// stored (run.update_failed).
 int schedule_customer(int32_t customer);
 
 // Section 5, the customer line, unless it is printed for this customer.

@@ -83,9 +83,9 @@ void print_customer_sums() {
   }
 }
 
-void write_aged_balance(int32_t customer) {
+int write_aged_balance(int32_t customer) {
   put_field(2, CUSTOMER_AGED_BALANCE, &totals.customer[TOTAL_SLOT], files.customers);
-  read_record(2, &customer, files.customers, MODE_REWRITE);
+  return read_record(2, &customer, files.customers, MODE_REWRITE);
 }
 
 }  // namespace
@@ -129,8 +129,13 @@ int schedule_customer(int32_t customer) {
     print_customer_line();
   print_customer_sums();
   if (update) {
-    write_aged_balance(customer);
+    int status = write_aged_balance(customer);
     unlock_record(customer, files.customers);
+    if (status != ST_OK) {
+      run.update_failed = 1;
+      return -1;
+    }
+    ++run.updated;
   }
   return ST_OK;
 }

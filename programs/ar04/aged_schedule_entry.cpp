@@ -1,7 +1,8 @@
 // Program 29's entry and its one menu choice, Print: the selection and
 // options are set to their defaults, the print layout is chosen, sections
-// 4 and 5 are entered (escape goes back one step), a selection that cannot
-// be printed is refused with a message, and the report runs.
+// 4 and 5 are entered (escape goes back one step; the screen format checks
+// the age date where it is typed), a selection that cannot be printed is
+// refused with a message, and the report runs.
 #include <initializer_list>
 
 #include "programs/ar04/aged_schedule.h"
@@ -77,7 +78,6 @@ const char* selection_fault() {
     return "the date kind is not 1 to 3";
   if (const char* fault = ranges_fault(selection.ranges)) return fault;
   if (selection.code_from > selection.code_to) return "the item codes end before they start";
-  if (!(selection.age_date >= 1)) return "no age date is given";
   return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "programs/ar04/aged_schedule.h"
 #include "programs/common/ar_codes.h"
 #include "programs/common/page_check.h"
+#include "programs/common/stopped_change.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
@@ -24,6 +25,9 @@ namespace {
 constexpr int SITE_CUSTOMER_INDEX = 292;
 constexpr int SITE_PASSED_OVER = 293;
 constexpr int MSG_PASSED_OVER = 294;
+constexpr int SITE_UPDATE_STOPPED = 503;
+constexpr int SITE_NOTHING_SELECTED = 556;
+constexpr int MSG_NO_CUSTOMERS = 556;
 constexpr int COMPANY_NAME_OFFSET = 3;
 constexpr int SECTION_COUNT = 15;
 
@@ -58,6 +62,8 @@ void start_totals() {
   std::strcpy(run.date_label, kind.label);
   run.age_date = static_cast<int32_t>(selection.age_date);
   run.passed_over = 0;
+  run.updated = 0;
+  run.update_failed = 0;
 }
 
 void bind_values(int section, void* const* values, int count) {
@@ -142,6 +148,13 @@ void report_passed_over() {
   show_message(SITE_PASSED_OVER, MSG_PASSED_OVER, count);
 }
 
+// A run that printed no customer says so, instead of coming back to the
+// menu as if it had printed.
+void report_nothing_selected() {
+  if (run.pages.page_number > 0 || run.passed_over != 0) return;
+  show_message(SITE_NOTHING_SELECTED, MSG_NO_CUSTOMERS, "");
+}
+
 }  // namespace
 
 int run_schedule() {
@@ -156,13 +169,15 @@ int run_schedule() {
     int index = files.indexes[static_cast<int>(selection.sort_choice) - 1];
     if (walk_customer_index(selection.ranges, files.customers, index, SITE_CUSTOMER_INDEX, visit_customer) < 0) {
       // An incomplete report is not left looking finished: a file is removed.
-      output_state.aborted = 1;
+      mark_report_incomplete();
       status = -1;
     } else {
       print_grand_totals();
     }
   }
   end_report();
+  if (run.update_failed) report_stopped_change(SITE_UPDATE_STOPPED, run.updated);
   report_passed_over();
+  if (status == ST_OK) report_nothing_selected();
   return status;
 }

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int SITE_NO_ITEMS = 273;
 constexpr int MSG_NO_ITEMS = 130;
+constexpr int SITE_DAMAGED_CHAIN = 275;
+constexpr int MSG_DAMAGED_CHAIN = 275;
 constexpr int ITEM_DISCOUNT_PERCENT = 63;  // detail field, 'F'
 
 // Line classes whose amount is never discounted: freight and tax.
@@ -146,9 +148,17 @@ int show_customer(int32_t customer) {
   int status = age_customer(view_files.customers, view_files.detail, customer, view_settings.aging_field,
                             receive_item, &deposits);
   if (status < 0) return -1;
-  // A damaged chain (shown by the aging): no balance is shown that leaves
-  // out the items beyond the damage.
-  if (status > 0) return pass_over();
+  if (status > 0) {
+    // A damaged chain: the aging has shown its status; what it means for
+    // the customer is said too, and no balance is shown that leaves out
+    // the items beyond the damage.
+    char number[CUSTOMER_NUMBER_LENGTH + 1] = {};
+    get_field(2, CUSTOMER_NUMBER, number, sizeof number, view_files.customers);
+    pass_over();
+    message_shown = 0;
+    show_message(SITE_DAMAGED_CHAIN, MSG_DAMAGED_CHAIN, number);
+    return 1;
+  }
   view_customer.deposits = deposits;
   view_customer.budget_total = budget_total();
   view_customer.discounted = discounted_balance(view_customer.first_item);

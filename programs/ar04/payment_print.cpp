@@ -6,6 +6,7 @@
 #include "programs/ar04/payment_report.h"
 #include "programs/common/page_check.h"
 #include "runtime/core/context.h"
+#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/record_file.h"
 #include "runtime/forms/formats.h"
@@ -19,6 +20,8 @@ PaymentReport report;
 namespace {
 
 constexpr int COMPANY_NAME_OFFSET = 3;  // in the company record
+constexpr int SITE_NOTHING_SELECTED = 557;
+constexpr int MSG_NO_PAYMENTS = 557;
 
 // Copies a zero-terminated field of a fixed-size record.
 void copy_record_text(char* destination, const uint8_t* source, size_t size) {
@@ -115,5 +118,9 @@ int print_payment_summary(const PaymentSelection& selection) {
     print_summary();
   }
   remove_customer_list(&list);
-  return end_run(ST_OK);
+  end_run(ST_OK);
+  // A run that met no payment says so, instead of coming back to the menu
+  // as if it had printed.
+  if (report.pages.page_number == 0) show_message(SITE_NOTHING_SELECTED, MSG_NO_PAYMENTS, "");
+  return ST_OK;
 }

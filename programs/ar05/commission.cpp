@@ -12,6 +12,7 @@
 #include "programs/common/layout_choice.h"
 #include "programs/common/program_entry.h"
 #include "programs/common/selection_steps.h"
+#include "programs/common/stopped_change.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
@@ -36,6 +37,7 @@ constexpr int FORM_SECTION = 6;
 constexpr int SITE_SELECTION = 320;
 constexpr int SITE_INDEX = 321;
 constexpr int SITE_CLEAR = 322;
+constexpr int SITE_CLEAR_STOPPED = 506;
 constexpr int MSG_SELECTION_REFUSED = 300;
 constexpr int MSG_NOTHING_SELECTED = 130;
 constexpr int MSG_CLEARED = 320;
@@ -176,13 +178,21 @@ void run_report_choice(int choice) {
 void run_report() { run_report_choice(CHOICE_REPORT); }
 void run_statement() { run_report_choice(CHOICE_STATEMENT); }
 
-// Deletes the selected records; their number.
-long delete_selected() {
+// Deletes the selected records; their number. A delete that fails stops
+// the deleting at once (*failed), a record it freed still counted.
+long delete_selected(int* failed) {
   DetailWalk walk;
   start_detail_walk(&walk, selection);
   long deleted = 0;
-  for (int32_t record; (record = next_selected_detail(&walk)) > 0;)
-    if (read_record(2, &record, commission_files.details, MODE_DELETE) == ST_OK) ++deleted;
+  *failed = 0;
+  for (int32_t record; (record = next_selected_detail(&walk)) > 0;) {
+    int status = read_record(2, &record, commission_files.details, MODE_DELETE);
+    if (status == ST_OK || record_in_use(record, commission_files.details) == 0) ++deleted;
+    if (status != ST_OK) {
+      *failed = 1;
+      break;
+    }
+  }
   return deleted;
 }
 
@@ -191,9 +201,12 @@ long delete_selected() {
 int clear_selected() {
   if (!confirm_yes_no()) return RC_BACK;
   take_selection();
-  long deleted = delete_selected();
+  int failed = 0;
+  long deleted = delete_selected(&failed);
   clear_choice_screen();
-  if (deleted == 0) {
+  if (failed) {
+    report_stopped_change(SITE_CLEAR_STOPPED, deleted);
+  } else if (deleted == 0) {
     show_message(SITE_CLEAR, MSG_NOTHING_SELECTED, "");
   } else {
     char count[16];

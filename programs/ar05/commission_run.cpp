@@ -17,7 +17,6 @@
 #include "programs/ar05/commission.h"
 #include "programs/common/page_check.h"
 #include "programs/common/report_heading.h"
-#include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
@@ -28,7 +27,6 @@
 #include "runtime/report/output.h"
 #include "runtime/report/print.h"
 #include "runtime/screen/header.h"
-#include "runtime/screen/screen.h"
 
 namespace {
 
@@ -113,9 +111,12 @@ void print_checked(int section) {
   print_report_section(section);
 }
 
-// A document of its own starts a page numbered 1.
-void start_document() {
-  if (statement()) report.pages.page_number = 0;
+// A document of its own starts a page numbered 1; key names it (the
+// salesperson's number).
+void start_document(const char* key) {
+  if (!statement()) return;
+  report.pages.page_number = 0;
+  start_report_document(key);
 }
 
 void end_document() {
@@ -242,7 +243,9 @@ int32_t print_salesperson(int32_t record) {
   // The summary form's last line of the salesperson before has read that
   // line's record into the buffer: this one's first record is read again.
   if (read_record(2, &record, commission_files.details, MODE_READ_WAIT) != ST_OK) return next_listed(salesperson);
-  start_document();
+  char key[8];
+  format_text(key, "%d", static_cast<int>(salesperson));
+  start_document(key);
   std::memcpy(run.group_reference, run.walk.reference, sizeof run.group_reference);
   print_checked(SECTION_SALESPERSON);
   while (record > 0 && run.walk.salesperson == salesperson) {
@@ -267,7 +270,7 @@ void print_table_of_totals() {
   report.table_rate[BASIS_PROFIT] = rounded(report.table_rate[BASIS_PROFIT], 4);
   report.table_base[BASIS_PROFIT] = rounded(report.table_base[BASIS_PROFIT], amount);
   report.table_commission[BASIS_PROFIT] = rounded(report.table_commission[BASIS_PROFIT], amount);
-  start_document();
+  start_document("TOTALS");
   print_checked(SECTION_TABLE);
   end_document();
 }

@@ -12,6 +12,7 @@
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
+#include "runtime/report/output.h"
 #include "runtime/report/print.h"
 
 namespace {
@@ -151,6 +152,9 @@ int statement_due(int32_t customer) {
 void print_statement() {
   int32_t first_item = 0;
   get_field(2, CUSTOMER_FIRST_ITEM, &first_item, sizeof first_item, files.customers);
+  char number[CUSTOMER_NUMBER_LENGTH + 1] = "";
+  get_field(2, CUSTOMER_NUMBER, number, sizeof number, files.customers);
+  start_report_document(number);
   run.pages.page_number = 0;
   run.footer_height = footer_height();
   page_step(0);

@@ -3,6 +3,7 @@
 #include "runtime/core/dispatcher.h"
 #include "runtime/core/hooks.h"
 #include "runtime/core/messages.h"
+#include "runtime/report/output.h"
 #include "runtime/report/print.h"
 #include "runtime/screen/calculator.h"
 
@@ -13,4 +14,5 @@ void install_hooks() {
   hooks.end_program = end_program;
   hooks.reset_report_state = reset_report_state;
   hooks.run_calculator = run_calculator;
+  hooks.interrupt_report = interrupt_report;
 }

@@ -25,8 +25,12 @@ void plain_reset_report_state() {}
 
 void plain_run_calculator(char*, int) {}
 
-constexpr LayerHooks PLAIN_HOOKS = {plain_show_message, plain_show_help,         plain_switch_program,
-                                    plain_end_program,  plain_reset_report_state, plain_run_calculator};
+void plain_interrupt_report() {}
+
+constexpr LayerHooks PLAIN_HOOKS = {plain_show_message,     plain_show_help,
+                                    plain_switch_program,   plain_end_program,
+                                    plain_reset_report_state, plain_run_calculator,
+                                    plain_interrupt_report};
 
 }  // namespace
 

@@ -20,6 +20,9 @@ struct LayerHooks {
   void (*reset_report_state)();
   // The calculator of Ctrl-C in line input (run_calculator in calculator.h).
   void (*run_calculator)(char* result, int width);
+  // Report output (interrupt_report in output.h), at the orderly exit: a
+  // report being written is not left as if complete.
+  void (*interrupt_report)();
 };
 
 extern LayerHooks hooks;

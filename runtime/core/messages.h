@@ -50,6 +50,11 @@ int show_message(int site, int number, const char* text);
 // the message-shown flag; 0.
 int acknowledge_message();
 
+// 1 when the message shown last has waited for a key (in its window, or in
+// the console form before the form screen exists), 0 when it stands on the
+// message line.
+int message_waited();
+
 // Shows help topic (program, section, kind, number) in the message window;
 // 0, or -1 when the topic is absent. With AHELP set, shows the topic's key.
 int show_help(int program, int section, int kind, int number);

@@ -83,7 +83,26 @@ int show_in_window(int site, int number, const MessageRecord& record, int handle
   return shown;
 }
 
+// Whether the message shown last waited for a key.
+int waited;
+
+// The message line, or the window when the record asks for one (or a
+// window is open); 1 when it waited for a key.
+int show_on_screen(int site, int number, const MessageRecord& record, int handle,
+                   const char* text, const char* line) {
+  if ((record.display != 'W' && current_window == 0) ||
+      show_in_window(site, number, record, handle, text) != 0) {
+    use_attribute(MESSAGE_ATTRIBUTE);
+    clear_line(MESSAGE_ROW);
+    put_text_at(MESSAGE_ROW, 0, MESSAGE_ATTRIBUTE, "\a%s", line);
+    return 0;
+  }
+  return 1;
+}
+
 }  // namespace
+
+int message_waited() { return waited; }
 
 void present_message(int site, int number, const MessageRecord& record, int handle,
                      const char* text) {
@@ -94,11 +113,9 @@ void present_message(int site, int number, const MessageRecord& record, int hand
   if (!full_screen_mode) {
     print_text("\n\a%s\nPress Press RTN To Continue:", line);
     get_key(0);
-  } else if ((record.display != 'W' && current_window == 0) ||
-             show_in_window(site, number, record, handle, text) != 0) {
-    use_attribute(MESSAGE_ATTRIBUTE);
-    clear_line(MESSAGE_ROW);
-    put_text_at(MESSAGE_ROW, 0, MESSAGE_ATTRIBUTE, "\a%s", line);
+    waited = 1;
+  } else {
+    waited = show_on_screen(site, number, record, handle, text, line);
   }
   message_shown = 1;
 }

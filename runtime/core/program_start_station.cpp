@@ -24,6 +24,7 @@ constexpr char CONFIG_FILE[] = "UTCONFIG.DAT";
 constexpr int LOAD_SITE = 50;
 constexpr int REFRESH_SITE = 136;
 constexpr auto RETRY_PAUSE = std::chrono::milliseconds(20);
+constexpr int UPDATE_ATTEMPTS = 250;  // 5 seconds of refusals
 
 int own_station_record() {
   return sys_request(SYS_STATION) + 1;
@@ -55,6 +56,18 @@ int open_config_waiting(char* name, int16_t* handle) {
     }
     std::this_thread::sleep_for(RETRY_PAUSE);
   }
+}
+
+// Opens the file exclusively for the short update of the work date. Other
+// stations hold it only for moments (reading their record, writing their
+// date), so a refusal is retried for a while before it is reported.
+int open_config_for_update(char* name, int16_t* handle) {
+  int status = sys_request(SYS_OPEN, name, 1, handle);
+  for (int attempt = 1; status == ST_DENIED && attempt < UPDATE_ATTEMPTS; ++attempt) {
+    std::this_thread::sleep_for(RETRY_PAUSE);
+    status = sys_request(SYS_OPEN, name, 1, handle);
+  }
+  return status;
 }
 
 int station_is_defined() {
@@ -106,7 +119,7 @@ int refresh_work_date() {
   char name[FILE_NAME_SIZE];
   directory_file_name(name, "AUSER", CONFIG_FILE);
   int16_t handle = -1;
-  int status = sys_request(SYS_OPEN, name, 1, &handle);
+  int status = open_config_for_update(name, &handle);
   if (status != ST_OK) return show_message(REFRESH_SITE, status, CONFIG_FILE);
   uint8_t record[STATION_RECORD_SIZE];
   long number = own_station_record();

@@ -15,7 +15,11 @@
 //  13 seek (int handle, long offset)   14 date and time (char* date, char* time)
 // File names are passed as writable texts: the file's own name (the last
 // path component) is converted to upper case in place; the directory prefix
-// is left as it is, as Linux directories are case-sensitive.
+// is left as it is, as Linux directories are case-sensitive. With
+// SYS_NAME_AS_GIVEN in the mode of create and open (and as the second
+// argument of delete) the name is used exactly as given: a report file
+// named by the user, which the conversion would hide on a case-sensitive
+// system. The system's own names are upper case already.
 //
 // Operating-system types (os_type): 5 plain MS-DOS, 6, 7, 23 multi-user
 // variants, 8 and 9 and 19 chosen only through OSTYPE, and 30, Linux, the type
@@ -33,6 +37,8 @@ enum SysOp {
   SYS_LOCK, SYS_UNLOCK, SYS_OPEN_PRINTER, SYS_CLOSE_PRINTER, SYS_STATION,
   SYS_PRINT, SYS_NOP, SYS_SEEK, SYS_DATE_TIME
 };
+
+constexpr int SYS_NAME_AS_GIVEN = 0x100;
 
 int sys_request_list(int op, ArgList& args);
 
@@ -84,3 +90,21 @@ int sys_printer_number();
 
 // The highest printer number the open printer request accepts.
 int printer_count();
+
+// 1 while a printer is open (operation 8 until operation 9), else 0.
+int printer_is_open();
+
+// A print command behind the open printer (a printer set to "|command") is
+// fed for up to milliseconds and, once it has the whole report, waited
+// for: 1 when it has ended or no command is open, 0 while it still runs.
+// Operation 9 never waits: it stops a command that still runs.
+int settle_printer(int milliseconds);
+// Stops the open printer's print command (the user gave up waiting).
+void stop_print_command();
+
+// What went wrong with a printer last (platform/printers.h): its kind, 0
+// when nothing did, with the words naming the device and the path or the
+// command in text (size bytes). Taking it clears it.
+enum : int { PRINTER_PROBLEM_NONE, PRINTER_PROBLEM_UNUSABLE, PRINTER_PROBLEM_COMMAND_FAILED,
+             PRINTER_PROBLEM_REPORT_ASIDE };
+int take_printer_problem(char* text, int size);

@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "runtime/core/status.h"
+#include "runtime/core/sys.h"
 #include "runtime/core/sys_internal.h"
 
 namespace {
@@ -24,7 +25,17 @@ char* next_name(ArgList& args) {
   return name ? name : no_name;
 }
 
-bool next_exclusive(ArgList& args) { return static_cast<int16_t>(args.next_int()) != 0; }
+// A mode with SYS_NAME_AS_GIVEN: the rest of it, and whether the name is
+// to be converted.
+int next_mode(ArgList& args, bool* as_given) {
+  int mode = static_cast<int16_t>(args.next_int());
+  *as_given = (mode & SYS_NAME_AS_GIVEN) != 0;
+  return mode & ~SYS_NAME_AS_GIVEN;
+}
+
+void convert_name(char* name, bool as_given) {
+  if (!as_given) upper_case_file_name(name);
+}
 
 void store_handle(int16_t* out, int handle) {
   if (out) *out = static_cast<int16_t>(handle);
@@ -33,10 +44,13 @@ void store_handle(int16_t* out, int handle) {
 int failure(int code) { return translate_last_error(code); }
 
 // The status of a transfer of length bytes that moved `transferred` bytes
-// (-1: it failed).
+// (-1: it failed). A read that ends early met the end of the file; a write
+// that ends early found no room for the rest, which is a write failure
+// (disk full), never "no more records".
 int transfer_status(int transferred, int length, int code) {
   if (transferred < 0) return failure(code);
-  return transferred == 0 || transferred != length ? ST_SHORT : ST_OK;
+  if (transferred == length && length != 0) return ST_OK;
+  return code == CODE_WRITE && transferred < length ? ST_DISK_FULL : ST_SHORT;
 }
 
 // Moves to the record when its number is not negative.
@@ -49,10 +63,11 @@ int position_at_record(int handle, int32_t record, int length) {
 
 int sys_create(ArgList& args) {
   char* name = next_name(args);
-  bool exclusive = next_exclusive(args);
+  bool as_given;
+  bool exclusive = next_mode(args, &as_given) != 0;
   int16_t* out = static_cast<int16_t*>(args.next_pointer());
   store_handle(out, -1);
-  upper_case_file_name(name);
+  convert_name(name, as_given);
   if (!exclusive) {
     int probe = file_open(name, true);
     if (probe >= 0) {
@@ -68,16 +83,19 @@ int sys_create(ArgList& args) {
 
 int sys_delete(ArgList& args) {
   char* name = next_name(args);
-  upper_case_file_name(name);
+  bool as_given;
+  next_mode(args, &as_given);
+  convert_name(name, as_given);
   return file_remove(name) < 0 ? failure(CODE_DELETE) : ST_OK;
 }
 
 int sys_open(ArgList& args) {
   char* name = next_name(args);
-  int mode = static_cast<int16_t>(args.next_int());
+  bool as_given;
+  int mode = next_mode(args, &as_given);
   int16_t* out = static_cast<int16_t*>(args.next_pointer());
   store_handle(out, -1);
-  upper_case_file_name(name);
+  convert_name(name, as_given);
   int handle = file_open(name, mode != 0);
   if (handle < 0) return failure(CODE_OPEN);
   store_handle(out, handle);

@@ -24,9 +24,11 @@ int failure(int code) {
   return translate_last_error(code);
 }
 
+// As sys_request's read and write: a write that stops short is a full disk.
 int transfer_status(int moved, int length, int code) {
   if (moved < 0) return failure(code);
-  return moved == length ? ST_OK : ST_SHORT;
+  if (moved == length) return ST_OK;
+  return code == CODE_WRITE ? ST_DISK_FULL : ST_SHORT;
 }
 
 }  // namespace

@@ -2,14 +2,20 @@
 // (9) and write to printer (11). Printer n is the device "LPTn" for n up to
 // 3 and "COM(n-3)" above; printer 0 is the station's default, "PRN" where
 // the type assigns printers at handle 4. Devices reach their destinations
-// through platform/printers.h.
+// through platform/printers.h, which also runs print commands and notes
+// what went wrong with a printer.
 #include <cstdio>
 
 #include "platform/files.h"
 #include "platform/printers.h"
+#include "platform/process.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/core/sys_internal.h"
+
+static_assert(int{PRINTER_PROBLEM_UNUSABLE} == int{PRINTER_UNUSABLE} &&
+              int{PRINTER_PROBLEM_COMMAND_FAILED} == int{PRINTER_COMMAND_FAILED} &&
+              int{PRINTER_PROBLEM_REPORT_ASIDE} == int{PRINTER_REPORT_ASIDE});
 
 namespace {
 
@@ -91,13 +97,31 @@ int sys_print(ArgList& args) {
     printer_write(printer_handle, data, count);
     return ST_OK;
   }
-  if (open_printer_number(0) != ST_OK) return ST_PRINTER_OPEN_FAILED;
-  printer_write(printer_handle, data, count);
-  close_printer();
-  return ST_OK;
+  // Opened, written and closed whole: an ending signal meanwhile waits, so
+  // that the orderly exit finds the printer closed.
+  process_hold_ending_signals();
+  int status = open_printer_number(0);
+  if (status == ST_OK) {
+    printer_write(printer_handle, data, count);
+    close_printer();
+  }
+  process_release_ending_signals();
+  return status == ST_OK ? ST_OK : ST_PRINTER_OPEN_FAILED;
 }
 
 int sys_printer_number() { return printer_number; }
+
+int printer_is_open() { return printer_handle >= 0; }
+
+int settle_printer(int milliseconds) {
+  return printer_handle < 0 ? 1 : printer_settle(printer_handle, milliseconds);
+}
+
+void stop_print_command() {
+  if (printer_handle >= 0) printer_stop(printer_handle);
+}
+
+int take_printer_problem(char* text, int size) { return printer_problem(text, size); }
 
 int printer_count() {
   check_environment();

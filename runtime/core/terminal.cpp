@@ -11,6 +11,7 @@
 #include "runtime/core/console.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
+#include "runtime/core/hooks.h"
 #include "runtime/core/sys.h"
 
 namespace {
@@ -79,6 +80,7 @@ int station_number() { return station; }
 
 // The orderly exit's steps; status is the process's exit status.
 [[noreturn]] static void end_process(int signal_number, int status) {
+  hooks.interrupt_report();
   sys_request(SYS_CLOSE_PRINTER);
   release_all_locks();
   if (signal_number != 0) print_text("\r\n  SIGNAL %d CAUGHT!\r\n", signal_number);

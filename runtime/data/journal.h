@@ -18,7 +18,7 @@
 // refused with ST_JOURNAL_DAMAGED until archeck --rebuild has repaired the
 // file.
 //
-// AR_SYNC sets the durability, read once per process:
+// AR_SYNC sets the durability, read at every change:
 //   normal (the default)  nothing is flushed: a killed station never loses
 //                         a change the page cache holds;
 //   full                  the intent is flushed before the in-place writes

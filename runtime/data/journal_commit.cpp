@@ -221,10 +221,7 @@ int write_change(int* of_journal) {
 
 }  // namespace
 
-int sync_mode() {
-  static int mode = read_sync_mode();
-  return mode;
-}
+int sync_mode() { return read_sync_mode(); }
 
 int change_begin(int data_handle, char operation, int32_t record) {
   change_discard();

@@ -57,29 +57,42 @@ int build_key(void* buffer, int32_t record, int data_handle, int index_handle,
   return ST_OK;
 }
 
+namespace {
+
+// One key's entry inserted or removed: 0 or the failing status.
+int update_key(int32_t record, int data_handle, int index_file, int operation) {
+  int index = find_index_file(index_file, data_handle);
+  if (index < 0) {
+    hooks.show_message(SITE_READ_RECORD, ST_BAD_HANDLE, data_file_name(data_handle));
+    return ST_BAD_HANDLE;
+  }
+  uint8_t entry[KEY_BUFFER_SIZE];
+  int16_t length;
+  int status = build_key(entry, operation == KEYS_DELETE_OLD ? -record : record, data_handle,
+                         index, &length);
+  if (status != ST_OK) return status;
+  int node_size = file_slot(index)->record_length;
+  return operation == KEYS_INSERT ? btree_insert(index, node_size, entry, length)
+                                  : btree_delete(index, node_size, entry, length);
+}
+
+}  // namespace
+
+// A failing key does not stop the others: an index whose update fails marks
+// itself damaged, and the others still get the record's entry (or lose
+// it), so that no index is left wrong without its damaged flag.
 int update_keys(int32_t record, int data_handle, int key, int operation) {
   const FileSlot* slot = file_slot(data_handle);
   if (!slot) return ST_BAD_HANDLE;
   int first = key >= 0 ? key : 0;
   int last = key >= 0 ? key : KEY_TABLE_SIZE - 1;
+  int failure = ST_OK;
   for (int k = first; k <= last && k < KEY_TABLE_SIZE; ++k) {
     KeyPair pair = slot->keys[k];
-    if (pair.index_file == 0 || pair.index_file == 0xFF) return ST_OK;
+    if (pair.index_file == 0 || pair.index_file == 0xFF) break;
     if (key < 0 && pair.kind != 'P' && pair.kind != 'S') continue;
-    int index = find_index_file(pair.index_file, data_handle);
-    if (index < 0) {
-      hooks.show_message(SITE_READ_RECORD, ST_BAD_HANDLE, data_file_name(data_handle));
-      return ST_BAD_HANDLE;
-    }
-    uint8_t entry[KEY_BUFFER_SIZE];
-    int16_t length;
-    int status = build_key(entry, operation == KEYS_DELETE_OLD ? -record : record, data_handle,
-                           index, &length);
-    if (status != ST_OK) return status;
-    int node_size = file_slot(index)->record_length;
-    status = operation == KEYS_INSERT ? btree_insert(index, node_size, entry, length)
-                                      : btree_delete(index, node_size, entry, length);
-    if (status != ST_OK) return status;
+    int status = update_key(record, data_handle, pair.index_file, operation);
+    if (failure == ST_OK) failure = status;
   }
-  return ST_OK;
+  return failure;
 }

@@ -28,5 +28,6 @@ int build_key(void* buffer, int32_t record, int data_handle, int index_handle,
 
 // Key k of the data file's key table (ALL_KEYS: every key of kind 'P' or
 // 'S'). 0 or the first failing status; 12 (shown) when an index is not
-// open.
+// open. A failing key does not stop the others (the failing index marks
+// itself damaged).
 int update_keys(int32_t record, int data_handle, int key, int operation);

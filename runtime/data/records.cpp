@@ -79,20 +79,30 @@ int write_record(const uint8_t* buffer, int32_t r, const FileSlot* slot, int han
   return page_write(handle, int64_t{r} * length, buffer, length);
 }
 
-// The rewrite of a record whose key entries move, as one change.
-int move_keys(const uint8_t* buffer, int32_t r, int handle, int mode, const int* moving) {
+// The rewrite of a record whose key entries move, as one change: the
+// status of writing it (shown), or of its indexes in *keys. An old entry
+// that is not there (33) leaves nothing to remove; any other failure of an
+// index is passed on (the index has marked itself damaged), and the other
+// keys are still moved.
+int move_keys(const uint8_t* buffer, int32_t r, int handle, int mode, const int* moving,
+              int* keys) {
+  *keys = ST_OK;
   int status = begin_header_change(handle, mode, r);
   if (status != ST_OK) return status;
-  for (int k = 0; mode == MODE_REWRITE && k < KEY_TABLE_SIZE; ++k)
-    if (moving[k]) update_keys(r, handle, k, KEYS_DELETE_OLD);
+  for (int k = 0; mode == MODE_REWRITE && k < KEY_TABLE_SIZE; ++k) {
+    int removed = moving[k] ? update_keys(r, handle, k, KEYS_DELETE_OLD) : ST_OK;
+    if (*keys == ST_OK && removed != ST_KEY_NOT_FOUND) *keys = removed;
+  }
   status = write_record(buffer, r, file_slot(handle), handle);
   if (status != ST_OK) {
     change_discard();
     unlock_record(0, handle);
     return report_record(status, handle);
   }
-  for (int k = 0; k < KEY_TABLE_SIZE; ++k)
-    if (moving[k]) update_keys(r, handle, k, KEYS_INSERT);
+  for (int k = 0; k < KEY_TABLE_SIZE; ++k) {
+    int inserted = moving[k] ? update_keys(r, handle, k, KEYS_INSERT) : ST_OK;
+    if (*keys == ST_OK) *keys = inserted;
+  }
   return end_header_change(handle, ST_OK);
 }
 
@@ -105,12 +115,13 @@ int rewrite_mode(int record_type, int32_t* record, int handle, int mode) {
   int moving[KEY_TABLE_SIZE] = {};
   int any = 0;
   int missing = record_type == 2 ? keys_to_move(handle, mode, moving, &any) : ST_OK;
-  int status = any ? move_keys(buffer, r, handle, mode, moving)
+  int keys = ST_OK;
+  int status = any ? move_keys(buffer, r, handle, mode, moving, &keys)
                    : write_record(buffer, r, slot, handle);
   if (status != ST_OK) return any ? status : report_record(status, handle);
   if (missing != ST_OK) return missing;
   refresh_saved_copies(record_type, handle);
-  return ST_OK;
+  return keys;
 }
 
 struct RecordMode {

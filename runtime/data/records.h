@@ -23,6 +23,9 @@ enum : char {
 // records. For 'A' *record receives the number claimed. 0 or a status:
 // 6 locked ('g'), 31 file full, 34 bad record number, 35 field not
 // defined, 36 no field of the record type, or a file or index status.
+// For 'P', 'p', 'A' and 'D' an index status means that the record itself
+// was written (or freed) but an index could not follow: that index has
+// marked itself damaged (archeck --rebuild repairs it).
 int read_record(int record_type, int32_t* record, int handle, int mode);
 
 // Reads record (type 2) with one transfer when it is in use, waiting while

@@ -88,6 +88,11 @@ int add_record(int record_type, int32_t* record, int handle, int) {
   int length = slot->record_length;
   status = page_write(handle, int64_t{claimed} * length, buffer, length);
   if (status != ST_OK) {
+    // Within a change nothing reached the file. Without a journal a write
+    // that failed part-way may have left the start of the record there:
+    // the free mark goes back (if the file lets it), so that the record is
+    // not taken for one in use that the header does not count.
+    if (!in_change(handle)) write_free_mark(claimed, handle, slot->record_length);
     change_discard();
     unlock_record(claimed, handle);
     unlock_record(0, handle);

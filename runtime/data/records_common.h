@@ -11,6 +11,9 @@
 int add_record(int record_type, int32_t* record, int handle, int mode);
 int delete_record(int record_type, int32_t* record, int handle, int mode);
 
+// Marks the record free (its first six bytes 0xFF); the write status.
+int write_free_mark(int32_t record, int handle, int record_length);
+
 // The record buffer of a file of kind 'M' with a field of record_type, or
 // null.
 uint8_t* record_buffer(const FileSlot* slot, int record_type, int handle);

@@ -13,11 +13,6 @@
 
 namespace {
 
-int write_free_mark(int32_t record, int handle, int record_length) {
-  static const uint8_t mark[FREE_MARK_SIZE] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  return page_write(handle, int64_t{record} * record_length, mark, FREE_MARK_SIZE);
-}
-
 // A failure before anything was changed: the change dropped, r and the
 // header let go, the status reported.
 int give_up(int status, int32_t r, int handle) {

@@ -47,6 +47,11 @@ int32_t last_record_in_file(int handle) {
   return low;
 }
 
+int write_free_mark(int32_t record, int handle, int record_length) {
+  static const uint8_t mark[FREE_MARK_SIZE] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  return page_write(handle, int64_t{record} * record_length, mark, FREE_MARK_SIZE);
+}
+
 int lock_record(int32_t record, int handle) {
   const FileSlot* slot = file_slot(handle);
   if (!slot) return ST_BAD_HANDLE;

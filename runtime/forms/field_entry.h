@@ -6,8 +6,9 @@
 // back or to a numbered field as the user asks.
 //
 // Unacceptable entries (a text that does not convert, breaks the type's
-// limits or fails the check rule) are reported as (76, 62) and the same
-// field is entered again from its stored value; a failure to store into a
+// limits or fails the check rule) are reported as (76, 62), a date that
+// does not exist as (76, 550), and the same field is entered again from
+// its stored value; a failure to store into a
 // data file is reported as (76, code) and ends enter_section with the code.
 #pragma once
 

@@ -1,13 +1,15 @@
 // store_field and amount_fits: the entered text of the current field is
 // made acceptable by its type (aligned, completed, held to the type's
-// limits), checked by the field's rule, converted and stored in the bound
-// program variable or in the field of the data file's current record.
+// limits; a date that does not exist is refused with its own message),
+// checked by the field's rule, converted and stored in the bound program
+// variable or in the field of the data file's current record.
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
+#include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/fields.h"
 #include "runtime/forms/field_entry.h"
@@ -21,6 +23,8 @@ constexpr double FIXED_LIMIT = 214748.36;  // type 'F'
 constexpr int MAX_AMOUNT_DIGITS = 9;
 constexpr int MAX_LIMIT_DECIMALS = 15;     // beyond a double's precision
 constexpr int MSG_NO_VALUE = 46;           // the field has no value to store into
+constexpr int MSG_NOT_A_DATE = 550;
+constexpr char NO_DATE_TEXT[] = "00/00/00";
 
 // A converted value in the program's form of each type.
 union FieldValue {
@@ -34,6 +38,16 @@ int whole_in_range(const char* text, double low, double high) {
   double value;
   if (parse_amount(text, &value) != ST_OK) return 0;
   return value == std::trunc(value) && value >= low && value <= high;
+}
+
+// A date text that asks for no date: blank, or zeros and dividers only
+// ("00/00/00"). Any other text that is no date of the calendar (a month
+// outside 1 to 12, a day outside its month) is refused where it is typed,
+// instead of being stored as no date.
+int means_no_date(const char* text) {
+  for (const char* c = text; *c; ++c)
+    if (*c != ' ' && *c != '0' && *c != '/' && *c != '.') return 0;
+  return 1;
 }
 
 void drop_trailing_blanks(char* text) {
@@ -60,6 +74,10 @@ int make_acceptable(const uint8_t* field, char* text) {
     case 'J':
       std::snprintf(scratch_text, SCRATCH_TEXT_SIZE, "%s", text);
       normalize_date();
+      if (std::strcmp(scratch_text, NO_DATE_TEXT) == 0 && !means_no_date(text)) {
+        show_message(SITE_FIELD_ENTRY, MSG_NOT_A_DATE, "");
+        return 0;
+      }
       std::snprintf(text, ENTRY_TEXT_SIZE, "%.*s", ENTRY_TEXT_SIZE - 1, scratch_text);
       return 1;
     case 'F':

@@ -30,9 +30,15 @@ struct OutputState {
   int16_t print_mode;      // with 'C': 0 compressed, 1..9 numbered modes
   int16_t printer_number;  // 0..printer count, or DEFAULT_PRINTER
   char file_name[OUTPUT_NAME_SIZE];
-  uint8_t write_failed;  // a line could not be written to the file
-  uint8_t aborted;       // the print pause abandoned the report
+  uint8_t incomplete;  // a failure left lines out (a write, or the program's)
+  uint8_t aborted;     // the print pause abandoned the report
+  uint8_t written;     // some lines have reached the output file
+  uint8_t started;     // start_output ran: lines may have gone out
+  uint8_t pdf;         // the file is a PDF: PDF_ONE_DOCUMENT or PDF_PER_DOCUMENT
 };
+
+// PDF_PRINTER: the report goes to a printer that takes PDF documents.
+enum : uint8_t { PDF_ONE_DOCUMENT = 1, PDF_PER_DOCUMENT = 2, PDF_PRINTER = 3 };
 
 extern OutputState output_state;
 
@@ -53,9 +59,29 @@ int finish_output();
 // Releases the device: the last page ended on a printer or the auxiliary
 // port, the print mode's end sequence, the printer closed, the screen
 // header redrawn; the state back to none. A file report that was abandoned
-// or lost lines is removed, so that no incomplete report is left looking
-// finished. 0.
+// is removed; one that lost lines (incomplete), or that a failure kept from
+// holding any, is removed and the user told so, so that no incomplete
+// report is left looking finished.
+// A failure shown on the message line while the report ran is kept there
+// until the user acknowledges it, as the program redraws its screen next.
+// 0.
 int close_output();
+
+// The program stops its report at a failure (already shown): close_output
+// removes a file report and says so.
+void mark_report_incomplete();
+
+// At the orderly exit (a signal, the exit prompt's Quit): a report that is
+// being written is not left as if complete. Its output file is removed; a
+// printer gets a line saying that the report was interrupted.
+void interrupt_report();
+
+// The start of a document of its own (a statement, from its first page to
+// its last), named by key (its customer's or salesperson's number): when
+// the report goes to PDF files named with "%s", the document before it is
+// written to its file, and this one goes to the file whose name holds key
+// for "%s". Nothing otherwise.
+void start_report_document(const char* key);
 
 // Waits a short, fixed time (between retries of a busy printer).
 void output_delay();

@@ -19,15 +19,19 @@ constexpr int BUFFER_SIZE = 16384;
 char pending[BUFFER_SIZE];
 int pending_length;
 
-// A failed write is shown once and marks the file, which close_output then
-// deletes: a report with lines missing is not left as if complete.
+// A failed write is shown once and marks the report incomplete, which
+// close_output then deletes: a report with lines missing is not left as if
+// complete.
 void write_pending() {
   if (pending_length == 0) return;
   int status = sys_request(SYS_WRITE, static_cast<const void*>(pending), -1L, pending_length,
                            static_cast<int>(print_layout.output_handle));
   pending_length = 0;
-  if (status == ST_OK) return;
-  output_state.write_failed = 1;
+  if (status == ST_OK) {
+    output_state.written = 1;
+    return;
+  }
+  output_state.incomplete = 1;
   show_message(WRITE_SITE, status, "");
 }
 

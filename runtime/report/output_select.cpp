@@ -1,5 +1,5 @@
 // select_output_device: the device question and the printer and file
-// dialogues that follow it. Every question is asked on the prompt line;
+// dialogues that follow it. The file name is used as the user types it. Every question is asked on the prompt line;
 // an invalid answer is reported (69, 62) and asked again.
 #include <cstring>
 
@@ -53,7 +53,7 @@ int ask_printer_number() {
         output_state.printer_number = number;
         return 0;
       }
-      show_message(INVALID_ANSWER_SITE, status, "");
+      report_printer_problem(INVALID_ANSWER_SITE, status);
       char wait[ANSWER_SIZE] = "";
       if (ask_on_prompt_line("Do You Want To Wait   (Y/N)", 20, ANSWER_FLAGS, 1, wait, 'T') ==
               RC_BACK ||
@@ -101,7 +101,7 @@ int ask_delete_existing() {
 // cannot be checked; reported).
 int file_may_be_written(char* name) {
   int16_t handle = -1;
-  int status = sys_request(SYS_OPEN, name, 1, &handle);
+  int status = sys_request(SYS_OPEN, name, 1 | SYS_NAME_AS_GIVEN, &handle);
   if (status == ST_NOT_FOUND) return 'Y';
   if (status != ST_OK) {
     show_message(INVALID_ANSWER_SITE, status, "");
@@ -114,7 +114,7 @@ int file_may_be_written(char* name) {
 // Creates (empties) the file; 0, or the status (reported with the name).
 int create_output_file(char* name) {
   int16_t handle = -1;
-  int status = sys_request(SYS_CREATE, name, 1, &handle);
+  int status = sys_request(SYS_CREATE, name, 1 | SYS_NAME_AS_GIVEN, &handle);
   if (status != ST_OK) return show_message(INVALID_ANSWER_SITE, status, name);
   sys_request(SYS_CLOSE, static_cast<int>(handle));
   return ST_OK;
@@ -131,8 +131,12 @@ int select_file() {
     }
     std::memcpy(output_state.file_name, name, OUTPUT_NAME_SIZE - 1);
     output_state.file_name[OUTPUT_NAME_SIZE - 1] = 0;
-    if (file_may_be_written(output_state.file_name) != 'Y') continue;
-    if (create_output_file(output_state.file_name) != ST_OK) continue;
+    if (select_pdf_name(output_state.file_name) != ST_OK) continue;
+    // Files named by a pattern are made as their documents are complete.
+    if (output_state.pdf != PDF_PER_DOCUMENT) {
+      if (file_may_be_written(output_state.file_name) != 'Y') continue;
+      if (create_output_file(output_state.file_name) != ST_OK) continue;
+    }
     char notice[ANSWER_SIZE + 16];
     format_text(notice, "File %s Selected.", output_state.file_name);
     tell_on_prompt_line(notice);

@@ -6,6 +6,7 @@
 
 #include "runtime/forms/screen_items.h"
 #include "runtime/report/output.h"
+#include "runtime/report/report_internal.h"
 
 OutputState output_state;
 
@@ -19,6 +20,7 @@ constexpr int DELAY_MILLISECONDS = 100;
 char output_device() { return print_layout.output_device; }
 
 void reset_output_state() {
+  forget_pdf_output();
   std::memset(&output_state, 0, sizeof output_state);
   print_layout.output_device = DEVICE_NONE;
   print_layout.output_handle = -1;

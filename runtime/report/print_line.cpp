@@ -63,10 +63,16 @@ void output_line(char* text) {
       break;
     case DEVICE_PRINTER:
     case DEVICE_PRINT_MODE:
-      sys_request(SYS_PRINT, static_cast<const void*>(out), length);
+      if (output_state.pdf)
+        pdf_output_line(out, length - 2);
+      else
+        sys_request(SYS_PRINT, static_cast<const void*>(out), length);
       break;
     case DEVICE_FILE:
-      write_output_file(out, length);
+      if (output_state.pdf)
+        pdf_output_line(out, length - 2);
+      else
+        write_output_file(out, length);
       break;
     case DEVICE_SCREEN:
       send_to_screen(out);

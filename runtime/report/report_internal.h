@@ -59,5 +59,37 @@ int section_repeat_positions(int section, ScreenItem* repeat);
 void write_output_file(const char* text, int length);
 void close_output_file();
 
+// The printer of a report (output_printer.cpp). A problem the printer layer
+// noted is shown (site, with the words naming the printer) in place of the
+// status; with none, a status other than 0 is shown as it is; the message
+// number or 0. The station's default printer is opened for the report
+// unless a printer is open; 0, or the message shown. The printer is closed
+// once its print command has finished, with a notice while it is waited
+// for (Q stops the command), and what went wrong is shown.
+int report_printer_problem(int site, int status);
+int open_report_printer(int site);
+void close_report_printer();
+// Report files as PDF documents (output_pdf.cpp). select_pdf_name sets
+// output_state.pdf from the name chosen: 0 for a text file; for a name
+// holding "%s" it checks the pattern and that its directory can be
+// written: 0, or the message result (shown).
+int select_pdf_name(char* name);
+// At start_output to a printer: 1 when the printer takes PDF documents
+// (AR_PDF_PRINTERS), with output_state.pdf set to PDF_PRINTER, else 0.
+int select_pdf_printer();
+// At start_output: the document begun (unless it is going on after the
+// print pause); 0, or the message result.
+int start_pdf_output();
+// A report line (without its line end) for the document.
+void pdf_output_line(const char* text, int length);
+// At finish_output (close_output for a printer): the last document
+// written, or sent to the printer, unless the report was abandoned.
+void finish_pdf_output();
+// At close_output: a run of documents that was abandoned or failed removes
+// every file it wrote; then nothing is left of the documents.
+void close_pdf_output();
+// Nothing left of the documents (a program start).
+void forget_pdf_output();
+
 // Drops the keys typed so far.
 void discard_typed_keys();

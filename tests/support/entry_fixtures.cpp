@@ -107,7 +107,7 @@ void write_form_file(const std::string& dir, const std::vector<std::string>& ite
 }
 
 void write_entry_messages(const std::string& dir) {
-  std::vector<std::string> messages(160, message_record(""));
+  std::vector<std::string> messages(560, message_record(""));
   auto at = [&](int n) -> std::string& { return messages[static_cast<size_t>(n - 1)]; };
   at(12) = message_record("File %s is not open");
   at(35) = message_record("Field %s not defined");
@@ -115,6 +115,7 @@ void write_entry_messages(const std::string& dir) {
   at(45) = message_record("Nothing selected");
   at(62) = message_record("Invalid entry");
   at(84) = message_record("Too many windows");
+  at(550) = message_record("Not a date");
   write_record_file(dir + "UTMESSAG.DAT", MESSAGE_RECORD_SIZE, messages);
 }
 

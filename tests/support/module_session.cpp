@@ -86,7 +86,7 @@ std::vector<std::string> ModuleSession::print_to_file(const std::string& name, c
     screen_.type("\r");
   }
   if (!screen_.wait_for_row(22, menu)) return {};
-  return report_file_lines(dir_.file(upper_case(name)));
+  return report_file_lines(dir_.file(name));
 }
 
 void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last) {

@@ -241,6 +241,10 @@ void PtyScreen::resize(int rows, int cols) {
   ioctl(master_, TIOCSWINSZ, &size);
 }
 
+void PtyScreen::send_signal(int signal_number) {
+  if (pid_ > 0 && status_ < 0) kill(pid_, signal_number);
+}
+
 void PtyScreen::wipe() {
   pump(0);
   const char clear[] = "\x1b[H\x1b[2J";

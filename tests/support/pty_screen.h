@@ -75,6 +75,9 @@ class PtyScreen {
   // picture on a resize: only what the program draws again shows.
   void wipe();
 
+  // Sends the signal to the program.
+  void send_signal(int signal_number);
+
   // The exit status (0..255), 128 + n after signal n, -1 on timeout.
   int wait_exit(int timeout_ms = PTY_TIMEOUT_MS);
 

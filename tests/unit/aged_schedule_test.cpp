@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -269,8 +271,10 @@ class AgedSchedule : public CompanyFiles {
 // The program on a pseudo-terminal, typed at like a user would.
 class ScheduleScreen {
  public:
-  explicit ScheduleScreen(const TempDir& dir) : dir_(dir) {
-    started_ = screen_.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2902.OVR"}, installed_program_settings(dir), dir.path);
+  explicit ScheduleScreen(const TempDir& dir, const std::vector<std::string>& settings = {}) : dir_(dir) {
+    std::vector<std::string> env = installed_program_settings(dir);
+    env.insert(env.end(), settings.begin(), settings.end());
+    started_ = screen_.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2902.OVR"}, env, dir.path);
   }
 
   bool at_menu() { return started_ && screen_.wait_for_row(22, MENU); }
@@ -283,19 +287,20 @@ class ScheduleScreen {
     std::string age_date = AGE_DATE;
     std::string date_kind;  // typed over the default 2 when not empty
     std::string options = "YNNNNNNN";
+    std::string layout = "1";
   };
 
   void enter(const Selection& s) {
-    start_print();
+    start_print(s.layout);
     screen_.type(std::to_string(s.sort) + "\r");
     enter_after_sort(s);
   }
 
-  // Print and layout 1: the cursor is then in the sort order's field.
-  void start_print() {
+  // Print and the layout: the cursor is then in the sort order's field.
+  void start_print(const std::string& layout = "1") {
     screen_.type("P\r");
     screen_.wait_for_text("Layout number:");
-    screen_.type("1\r");
+    screen_.type(layout + "\r");
   }
 
   // The selection from the field after the sort order on.
@@ -327,7 +332,17 @@ class ScheduleScreen {
     screen_.wait_for_text("File Name");
     screen_.type(dir_.file(name) + "\r");
     EXPECT_TRUE(at_menu()) << screen_.screen_text();
-    return report_file_lines(dir_.file(upper_case(name)));
+    return report_file_lines(dir_.file(name));
+  }
+
+  // The run of a selection already entered, to printer 1 (LPT1); false
+  // when the program did not take the printer.
+  bool print_to_printer() {
+    if (!screen_.wait_for_text("Select- Screen,Printer")) return false;
+    screen_.type("P\r");
+    if (!screen_.wait_for_text("Printer No.")) return false;
+    screen_.type("1\r");
+    return true;
   }
 
   PtyScreen& screen() { return screen_; }
@@ -442,7 +457,7 @@ TEST_F(AgedSchedule, UpdatePassesOverACustomerAnotherStationHoldsLocked) {
     EXPECT_EQ(program.quit(), 0);
   }
   finish_process(station);
-  report = report_file_lines(dir.file("LOCKED.TXT"));
+  report = report_file_lines(dir.file("locked.txt"));
   // Without option 5,8 the customer without items prints no line.
   std::vector<std::string> expected = {"AB0001", "CD0002", "GH0004"};
   EXPECT_EQ(printed_customers(report), expected);
@@ -472,7 +487,6 @@ TEST_F(AgedSchedule, ASelectionThatCannotBePrintedIsRefusedWithItsReason) {
       {"customer numbers", {{2, "GH0004"}, {3, "AB0001"}}, AGE_DATE, "the customer numbers end before they start."},
       {"names", {{4, "Miller"}, {5, "Baker"}}, AGE_DATE, "the names end before they start."},
       {"item codes", {{10, "9"}, {11, "3"}}, AGE_DATE, "the item codes end before they start."},
-      {"age date", {}, "", "no age date is given."},
   };
   ScheduleScreen program(dir);
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
@@ -579,7 +593,8 @@ TEST_F(AgedSchedule, ANegativeCombinedTotalIsNotPrinted) {
   EXPECT_EQ(program.quit(), 0);
 }
 
-TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
+// The user is told, instead of coming back to the menu as if it had printed.
+TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothingAndSaysSo) {
   ScheduleScreen program(dir);
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
   ScheduleScreen::Selection s = all_options(1);
@@ -588,6 +603,217 @@ TEST_F(AgedSchedule, NoCustomerInTheRangePrintsNothing) {
   std::string all;
   for (const std::string& line : report) all += trimmed(line);
   EXPECT_EQ(all, "");
+  EXPECT_TRUE(program.screen().wait_for_row(23, "No customers selected: nothing was printed."))
+      << program.screen().screen_text();
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// The age date is checked in its field: a date that does not exist and an
+// empty one are refused there, and the cursor stays until a date is typed.
+TEST_F(AgedSchedule, AnImpossibleOrMissingAgeDateIsRefusedWhereItIsTyped) {
+  constexpr int AGE_ROW = 16, AGE_COLUMN = 17;
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  PtyScreen& screen = program.screen();
+  program.start_print();
+  for (int field = 1; field <= 11; ++field) screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_cursor(AGE_ROW, AGE_COLUMN)) << screen.screen_text();
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {
+      {"02/30/26", "Not a date: the month is 1 to 12, the day in the month."},
+      {"13/01/26", "Not a date: the month is 1 to 12, the day in the month."},
+      {"", "Invalid entry - please try again."},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.typed);
+    screen.type(r.typed);
+    screen.press(PtyKey::F7);
+    screen.type("\r");
+    EXPECT_TRUE(screen.wait_for_row(23, r.message)) << screen.screen_text();
+    EXPECT_TRUE(screen.wait_for_cursor(AGE_ROW, AGE_COLUMN)) << screen.screen_text();
+  }
+  screen.type(AGE_DATE);
+  screen.press(PtyKey::F7);
+  screen.type("\r");
+  EXPECT_TRUE(screen.wait_for_cursor(AGE_ROW, 41)) << screen.screen_text();  // the date kind
+  screen.type("\r");
+  for (char option : std::string("NNNNNNNY")) screen.type(std::string(1, option) + "\r");
+  EXPECT_EQ(printed_customers(program.print_entered("dated.txt")), sort_orders[0]);
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// A print command that fails or hangs loses nothing: the user is told,
+// naming the printer and what became of the command, and the report is in
+// the printer's spool file byte for byte as a working command receives it.
+// The command's own messages go to its log, never onto the screen.
+TEST_F(AgedSchedule, APrintCommandThatFailsIsReportedAndItsReportKeptInTheSpool) {
+  const std::string received = dir.file("received.txt");
+  const std::string spool = dir.file("AUSER/PRINT/LPT1.TXT");
+  const struct {
+    const char* name;
+    std::string command;
+    const char* outcome;
+    bool hangs;
+  } cases[] = {
+      {"works", "cat > '" + received + "'", nullptr, false},
+      {"fails", "cat > /dev/null; echo paper jam >&2; exit 3", "LPT1: exit status 3: cat > /dev/null;", false},
+      {"missing", "lp-that-is-not-there -d office", "LPT1: could not be started (exit status 127): lp-th", false},
+      {"exits at once", "true", "LPT1: stopped reading the report", false},
+      {"hangs", "sleep 600", "LPT1: stopped while it was still running: sleep 600", true},
+  };
+  std::string report;
+  size_t spooled = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScheduleScreen program(dir, {"AR_PRINTER_LPT1=|" + c.command});
+    ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+    program.enter(all_options(1));
+    ASSERT_TRUE(program.print_to_printer()) << program.screen().screen_text();
+    PtyScreen& screen = program.screen();
+    if (c.hangs) {
+      ASSERT_TRUE(screen.wait_for_row(23, "waiting (Q stops)")) << screen.screen_text();
+      screen.type("q");
+    }
+    if (c.outcome) {
+      ASSERT_TRUE(screen.wait_for_text("The print command of a printer failed:")) << screen.screen_text();
+      EXPECT_TRUE(screen.wait_for_text(c.outcome)) << screen.screen_text();
+      screen.type("\r");
+    }
+    ASSERT_TRUE(program.at_menu()) << screen.screen_text();
+    EXPECT_EQ(screen.screen_text().find("paper jam"), std::string::npos) << screen.screen_text();
+    EXPECT_EQ(program.quit(), 0);
+    if (!c.outcome) {
+      report = read_whole_file(received);
+      ASSERT_NE(report.find("GRAND TOTALS"), std::string::npos);
+      EXPECT_FALSE(std::filesystem::exists(spool));
+      continue;
+    }
+    std::string kept = read_whole_file(spool);
+    ASSERT_EQ(kept.size(), spooled + report.size());
+    EXPECT_TRUE(kept.compare(spooled, report.size(), report) == 0);
+    spooled = kept.size();
+  }
+  EXPECT_NE(read_whole_file(dir.file("AUSER/PRINT/LPT1.LOG")).find("paper jam"), std::string::npos);
+}
+
+// Layout 2 fits 80 columns: each customer's number, name, total due and
+// five buckets on one line, which an 80 x 24 screen shows as one row, the
+// amounts those the aging rules give.
+TEST_F(AgedSchedule, TheEightyColumnLayoutShowsEachCustomerOnOneScreenRow) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  ScheduleScreen::Selection s;
+  s.layout = "2";
+  s.options = "NNNNNNNY";
+  std::vector<std::string> report = program.print(s, "aged80.txt");
+  ASSERT_FALSE(report.empty());
+  std::vector<std::string> customer_lines;
+  for (const std::string& line : report) EXPECT_LE(line.size(), 80u) << line;
+  for (const TestCustomer& c : company) {
+    SCOPED_TRACE(c.number);
+    const std::string* line = find_line(report, std::string(c.number) + " ");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->substr(7, 12), std::string(c.name).substr(0, 12) + std::string(12 - std::min<size_t>(12, strlen(c.name)), ' '));
+    Amounts a = expected_amounts(c);
+    std::vector<std::string> shown, expected;
+    for (int column : {21, 31, 41, 51, 61, 71}) {
+      std::string field = trimmed(line->substr(column - 1, 10));
+      shown.push_back(field.empty() ? "0.00" : field);
+    }
+    expected.push_back(money(a.buckets[5]));
+    for (int k = 0; k < 5; ++k) expected.push_back(money(a.buckets[k]));
+    EXPECT_EQ(shown, expected);
+    customer_lines.push_back(*line);
+  }
+  // The same run on the screen: every customer line is one whole row.
+  PtyScreen& screen = program.screen();
+  program.enter(s);
+  ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
+  screen.type("S\r");
+  ASSERT_TRUE(screen.wait_for_text("Please Enter RTN To Continue:")) << screen.screen_text();
+  for (const std::string& line : customer_lines) {
+    bool whole = false;
+    for (int row = 0; row < 24; ++row) whole |= screen.row_text(row) == line.substr(0, line.find_last_not_of(' ') + 1);
+    EXPECT_TRUE(whole) << line << "\n" << screen.screen_text();
+  }
+  for (int k = 0; k < 10 && !screen.wait_for_row(22, MENU, 300); ++k) screen.type("\r");
+  EXPECT_TRUE(program.at_menu()) << screen.screen_text();
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// F6 in a range field lists the customers (by name in the name fields, by
+// number in the number fields); typing narrows the list, and the customer
+// taken with Enter goes into the field: taken in both fields of a range,
+// it selects that one customer.
+TEST_F(AgedSchedule, ALookUpListPutsTheChosenCustomerIntoTheRangeFields) {
+  const struct {
+    const char* name;
+    int first_field;  // 2 the customer numbers, 4 the names
+    const char* typed;
+    const char* chosen;
+    const char* printed;
+  } cases[] = {
+      {"by name", 4, "Mill", "Miller & Sons", "EF0003"},
+      {"by number", 2, "GH", "GH0004", "GH0004"},
+  };
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  PtyScreen& screen = program.screen();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.start_print();
+    screen.type("1\r");
+    for (int field = 2; field < c.first_field; ++field) screen.type("\r");
+    for (int field = c.first_field; field < c.first_field + 2; ++field) {
+      ASSERT_TRUE(screen.wait_for_row(21, "F6=Look-Up")) << screen.screen_text();
+      screen.press(PtyKey::F6);
+      ASSERT_TRUE(screen.wait_for_text("<RTN>=Select")) << screen.screen_text();
+      screen.type(c.typed);
+      ASSERT_TRUE(screen.wait_for_text(std::string("Select:") + c.typed)) << screen.screen_text();
+      screen.type("\r");
+      // The list closes and the field is edited again, holding the choice.
+      int row = c.first_field == 2 ? 11 : 12, column = field == c.first_field ? 17 : 49;
+      auto holds_choice = [&] { return screen.row_text(row).compare(column, strlen(c.chosen), c.chosen) == 0; };
+      for (int k = 0; k < 200 && !holds_choice(); ++k) screen.pump(50);
+      EXPECT_TRUE(holds_choice()) << screen.screen_text();
+      ASSERT_TRUE(screen.wait_for_row(21, "F6=Look-Up")) << screen.screen_text();
+      screen.type("\r");
+    }
+    ScheduleScreen::Selection rest;
+    rest.options = "NNNNNNNY";
+    // The fields up to the item codes, the age date, the date kind and the
+    // options.
+    for (int field = c.first_field + 2; field <= 11; ++field) screen.type("\r");
+    screen.type(rest.age_date);
+    screen.press(PtyKey::F7);
+    screen.type("\r\r");
+    for (char option : rest.options) screen.type(std::string(1, option) + "\r");
+    std::vector<std::string> expected = {c.printed};
+    EXPECT_EQ(printed_customers(program.print_entered(std::string("picked ") + c.name + ".txt")), expected);
+  }
+  EXPECT_EQ(program.quit(), 0);
+}
+
+// A spool directory that cannot be written is named when the printer is
+// chosen, and nothing is lost: the user picks another device.
+TEST_F(AgedSchedule, ASpoolDirectoryThatCannotBeWrittenIsNamedWhenThePrinterIsChosen) {
+  std::ofstream(dir.file("blocked")) << "a file where the directory should be";
+  ScheduleScreen program(dir, {"AR_PRINT_DIR=" + dir.file("blocked/")});
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  program.enter(all_options(1));
+  ASSERT_TRUE(program.print_to_printer());
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.wait_for_text("The printer cannot be used")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_text("LPT1: " + dir.file("blocked/LPT1.TXT"))) << screen.screen_text();
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_text("Do You Want To Wait")) << screen.screen_text();
+  screen.type("N\r");
+  ASSERT_TRUE(screen.wait_for_text("Printer No.")) << screen.screen_text();
+  screen.press(PtyKey::Up);
+  std::vector<std::string> lines = program.print_entered("instead.txt");
+  EXPECT_NE(find_line(lines, "        GRAND TOTALS"), nullptr);
   EXPECT_EQ(program.quit(), 0);
 }
 

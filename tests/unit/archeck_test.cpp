@@ -155,7 +155,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Archeck, MissingDictionaryGivesUsageStatus) {
   std::remove((dir.path + "VNAR01FR.DAT").c_str());
-  EXPECT_EQ(run().exit_status, 2);
+  ProcessResult r = run();
+  EXPECT_EQ(r.exit_status, 2);
+  EXPECT_NE(r.out.find("the installation cannot be read: " + dir.path + "VNAR01FR.DAT"), std::string::npos) << r.out;
+}
+
+// A directory that is no installation is told from one with problems.
+TEST_F(Archeck, AnInstallationThatCannotBeReadGivesStatus2) {
+  for (const std::string& directory : {dir.path + "missing/", std::string("/proc/")}) {
+    SCOPED_TRACE(directory);
+    ProcessSpec spec;
+    spec.program = AR_BIN_DIR "/archeck";
+    spec.arguments = {directory, "01"};
+    spec.input_device = "/dev/null";
+    ProcessResult r = run_process(spec);
+    EXPECT_EQ(r.exit_status, 2) << r.out << r.err;
+    EXPECT_NE(r.out.find("the installation cannot be read: "), std::string::npos) << r.out;
+  }
 }
 
 // A dictionary whose definitions do not add up is named, with the fault,

@@ -429,7 +429,7 @@ TEST_F(Commissions, AStatementStartsEverySalespersonAndTheTableOnAPageNumbered1)
   expect_totals(report, details);
   expect_totals(statement, details);
   // Every page of the statement is a whole page.
-  std::vector<std::string> lines = report_file_lines(dir.file("STATEMENT.TXT"));
+  std::vector<std::string> lines = report_file_lines(dir.file("statement.txt"));
   EXPECT_EQ(lines.size(), 66 * pages.size());
 }
 

@@ -164,6 +164,33 @@ TEST_F(FieldEntry, UnacceptableEntriesAreReportedAndTheFieldEnteredAgain) {
   EXPECT_EQ(month, 12);
 }
 
+// A date that the calendar does not have is refused at its field with its
+// own message, never stored as no date; a blank date (or zeros) is no date.
+TEST_F(FieldEntry, AnImpossibleDateIsRefusedAtItsField) {
+  load({form_header(4, 2, 0, 10, 79), form_field(4, 3, 20, FormField{.number = 1, .width = 8, .type = 'J'})});
+  double day = 1;
+  bind_item(SCREEN_FORMAT_KIND, 4, 1, &day);
+  const struct {
+    std::string keys;
+    int refused;
+    double stored;
+  } cases[] = {
+      {"02/30/96\r13/01/96\r00/15/96\r02.29.00\r0231\r07/04/96\r", 5, 35250},
+      {std::string("\0A", 2) + "\r", 0, 0},  // F7 blanks the field: no date
+      {"00/00/00\r", 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    int16_t position = 0;
+    StdioCapture io(c.keys);
+    use_form_screen();
+    EXPECT_EQ(enter_section(4, 1, &position), 0);
+    EXPECT_EQ(count_of(io.output(), ":76/550"), static_cast<size_t>(c.refused));
+    EXPECT_EQ(count_of(io.output(), ":76/62"), 0u);
+    EXPECT_EQ(day, c.stored);
+  }
+}
+
 TEST_F(FieldEntry, AStoringErrorIsReportedAndEndsTheSection) {
   // The field's data file (file 9) is not open.
   load({form_header(4, 2, 0, 10, 79),

@@ -437,7 +437,8 @@ TEST_F(Installer, DeliveredSourcesMakeACompleteInstallation) {
 
   // Every message the system shows has its own text.
   const int numbers[] = {1,  2,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 21, 25, 26, 31, 32, 33, 34,
-                         35, 36, 37, 39, 42, 44, 46, 52, 55, 62, 63, 69, 76, 78, 79, 84, 130, 413};
+                         35, 36, 37, 39, 42, 44, 46, 52, 55, 62, 63, 69, 76, 78, 79, 84, 130, 413,
+                         550, 551, 552, 553, 554, 555, 556, 557, 558};
   std::string messages = read_whole_file(dir.file("AFILES/UTMESSAG.DAT"));
   use_form_screen();
   for (int n : numbers) {
@@ -464,6 +465,34 @@ TEST_F(Installer, DeliveredSourcesMakeACompleteInstallation) {
   ASSERT_EQ(work_file_name(work), 0);
   EXPECT_STREQ(work, "WORK/VNAR05WK.DAT");
   for (const char* directory : {"DATA", "WORK", "APROGS"}) EXPECT_TRUE(std::filesystem::is_directory(dir.file(directory)));
+}
+
+// Line input takes no Escape: the delivered help tells the user to go back
+// with Up (or Tab). Only the calculator and the look-up list, which read
+// single keys, close on Escape, and their help may say so.
+TEST_F(Installer, DeliveredHelpNamesTheKeysThatWork) {
+  ProcessResult r = tool({"build", AR_SOURCE_DIR "/install", dir.path});
+  ASSERT_EQ(r.exit_status, 0) << r.err;
+  int files = 0;
+  std::string standard_keys;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("AFILES"))) {
+    std::string name = entry.path().filename().string();
+    if (name.size() < 8 || name.substr(name.size() - 8) != "HELP.DAT") continue;
+    ++files;
+    std::string file = read_whole_file(entry.path().string());
+    for (size_t at = HELP_RECORD_SIZE; at + HELP_RECORD_SIZE <= file.size(); at += HELP_RECORD_SIZE) {
+      std::string record = file.substr(at, HELP_RECORD_SIZE);
+      char kind = record[2];
+      std::string text = text_at(record, 8);
+      if (kind != 'C' && kind != 'W') {
+        EXPECT_EQ(text.find("Esc goes"), std::string::npos) << name << ": " << text;
+      }
+      if (name == "UTILHELP.DAT" && kind == 'X' && record[0] == 0) standard_keys += text + "\n";
+    }
+  }
+  EXPECT_GE(files, 3);
+  EXPECT_NE(standard_keys.find("  Up          previous field; at the first field of a"), std::string::npos) << standard_keys;
+  EXPECT_NE(standard_keys.find("Up is the way back"), std::string::npos) << standard_keys;
 }
 
 TEST_F(Installer, TerminalPresetOfTheDeliveredSources) {
@@ -693,6 +722,10 @@ const BadSource bad_sources[] = {
      "application: VNAR\nprogram: 24\nsections:\n  - section: 1\n    paint: |\n      03|Customer:\n"
      "    fields:\n      - {value: 1, type: T, width: 6, at: [3, 4]}\n",
      8, "value 1 overlaps text 'Customer:' (line 6) at row 3, columns 4-8"},
+    {"items of two sections shown at once", "screens",
+     "application: VNAR\nprogram: 24\nsections:\n  - section: 1\n    paint: |\n      03|Customer:\n"
+     "  - section: 2\n    paint: |\n      03|    ______\n    fields:\n      - {value: 1, type: T, width: 6}\n",
+     11, "section 2's value 1 overlaps section 1's text 'Customer:' (line 6) at row 3, columns 4-8; both sections are shown at once"},
     {"field past the section's area", "screens",
      "application: VNAR\nprogram: 24\nsections:\n  - section: 1\n    area: [2, 0, 10, 39]\n    paint: |\n"
      "      03|Name: ____________________\n    fields:\n      - {value: 1, type: T, width: 20}\n      - {value: 2, type: T, width: 5, at: [4, 36]}\n",
@@ -734,6 +767,16 @@ TEST_F(Installer, BadSourcesAreReportedWithFileAndLineAndWriteNothing) {
     EXPECT_EQ(read_whole_file(output), "previous contents");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("out")), std::filesystem::directory_iterator()), 1);
   }
+}
+
+// A section shown in place of another (instead_of) may use its places.
+TEST_F(Installer, ASectionShownInPlaceOfAnotherMayUseItsPlaces) {
+  std::string source = write("src/alternate.yaml",
+                             "application: VNAR\nprogram: 24\nsections:\n  - section: 1\n    paint: |\n      03|Customer:\n"
+                             "  - section: 2\n    instead_of: [1]\n    paint: |\n      03|    ______\n    fields:\n"
+                             "      - {value: 1, type: T, width: 6}\n");
+  ProcessResult r = compile("screens", dir.file("AFILES/VNARSCFM.DAT"), {source});
+  EXPECT_EQ(r.exit_status, 0) << r.err;
 }
 
 TEST_F(Installer, ProgramGivenTwiceNamesBothSources) {

@@ -209,20 +209,21 @@ struct DiscountCase {
   int discount_days;  // the discount date, days after the age date
   const char* by_lines;
   const char* whole;
+  const char* deposits;  // as shown beside the balance
 };
 
 const DiscountCase discount_cases[] = {
-    {"DS0001", "invoice within its terms", TYPE_INV, 170, 170, 0, "167.00", "166.60"},
-    {"DS0002", "partly paid invoice", TYPE_INV, 170, 50, 5, "50.00", "50.00"},
-    {"DS0003", "invoice past its discount date", TYPE_INV, 170, 170, -1, "170.00", "170.00"},
-    {"DS0004", "returned check", TYPE_RCK, 30, 30, 5, "30.00", "30.00"},
-    {"DS0005", "service charge", TYPE_SVC, 12.5, 12.5, 5, "12.50", "12.50"},
-    {"DS0006", "budget installment", TYPE_BUD, 40, 40, 5, "40.00", "40.00"},
-    {"DS0007", "deposit on account", TYPE_DOA, 25, 25, 5, "0.00", "0.00"},
-    {"DS0008", "deposit on an invoice", TYPE_DOI, 20, 20, 5, "-20.00", "-20.00"},
-    {"DS0009", "payment on account", TYPE_ROA, 15, 15, 5, "-15.00", "-15.00"},
-    {"DS0010", "payment of an invoice", TYPE_ROI, 10, 10, 5, "-10.00", "-10.00"},
-    {"DS0011", "unknown type", 8, 7, 7, 5, "0.00", "0.00"},
+    {"DS0001", "invoice within its terms", TYPE_INV, 170, 170, 0, "167.00", "166.60", "0.00"},
+    {"DS0002", "partly paid invoice", TYPE_INV, 170, 50, 5, "50.00", "50.00", "0.00"},
+    {"DS0003", "invoice past its discount date", TYPE_INV, 170, 170, -1, "170.00", "170.00", "0.00"},
+    {"DS0004", "returned check", TYPE_RCK, 30, 30, 5, "30.00", "30.00", "0.00"},
+    {"DS0005", "service charge", TYPE_SVC, 12.5, 12.5, 5, "12.50", "12.50", "0.00"},
+    {"DS0006", "budget installment", TYPE_BUD, 40, 40, 5, "40.00", "40.00", "0.00"},
+    {"DS0007", "deposit on account", TYPE_DOA, 25, 25, 5, "0.00", "0.00", "25.00"},
+    {"DS0008", "deposit on an invoice", TYPE_DOI, 20, 20, 5, "-20.00", "-20.00", "20.00"},
+    {"DS0009", "payment on account", TYPE_ROA, 15, 15, 5, "-15.00", "-15.00", "0.00"},
+    {"DS0010", "payment of an invoice", TYPE_ROI, 10, 10, 5, "-10.00", "-10.00", "0.00"},
+    {"DS0011", "unknown type", 8, 7, 7, 5, "0.00", "0.00", "0.00"},
 };
 
 // 2 percent on 100.00 taxable and 50.00 non-taxable goods; freight (5 and
@@ -241,6 +242,8 @@ TEST_F(ViewedCompany, DiscountedBalanceByTypeAndRuleWritesNothing) {
     i.lines = invoice_lines;
     customers.push_back(customer(c.number, c.what, {i}));
   }
+  // Every budget record counts in the budget total, whatever its flag.
+  customers[0].budgets = {{true, 50}, {false, 20}};
   write(customers);
   for (const char* rule : {"N", "Y"}) {
     SCOPED_TRACE(std::string("rule ") + rule);
@@ -255,6 +258,8 @@ TEST_F(ViewedCompany, DiscountedBalanceByTypeAndRuleWritesNothing) {
       SCOPED_TRACE(c.what);
       ASSERT_TRUE(view.look_up(c.number, c.number)) << view.screen().screen_text();
       EXPECT_EQ(view.discounted(), rule[0] == 'Y' ? c.whole : c.by_lines) << view.screen().screen_text();
+      EXPECT_EQ(view.deposits(), c.deposits);
+      EXPECT_EQ(view.budget(), c.number == std::string("DS0001") ? "70.00" : "0.00");
       if (c.type > TYPE_BUD) {
         EXPECT_EQ(column(view.row(FIRST_ITEM_ROW), 0, 3), "N/A");
       }
@@ -264,6 +269,34 @@ TEST_F(ViewedCompany, DiscountedBalanceByTypeAndRuleWritesNothing) {
     ASSERT_TRUE(view.quit());
     EXPECT_EQ(data_files(dir), before);
   }
+}
+
+// Invoices due 29, 30, 59, 60, 119 and 120 days before the age date and 5
+// days after it: an item exactly L1 days old is in bucket 2, one not yet
+// due in bucket 1.
+TEST_F(ViewedCompany, BucketsByTheAgeOfEachItem) {
+  const int days[] = {29, 30, 59, 60, 119, 120, -5};
+  std::vector<ArItem> items;
+  double amount = 1;
+  for (int d : days) {
+    ArItem i = item(TYPE_INV, "BK" + std::to_string(d), amount);
+    i.due_date = age - d;
+    items.push_back(i);
+    amount *= 2;
+  }
+  write({customer("BK0001", "Aged Items", items)});
+  ViewScreen view(dir);
+  ASSERT_TRUE(view.started()) << view.screen().screen_text();
+  view.change_age_date("", AGE_DATE);
+  ASSERT_TRUE(view.at_menu());
+  ASSERT_TRUE(view.choose("I"));
+  ASSERT_TRUE(view.look_up("BK0001", "BK0001")) << view.screen().screen_text();
+  std::vector<std::string> expected = {"65.00", "6.00", "8.00", "16.00", "32.00", "127.00"};
+  EXPECT_EQ(view.buckets(), expected) << view.screen().screen_text();
+  EXPECT_EQ(view.row(7), "   Under  30     30 -  59     60 -  89     90 - 119   120 & over          Total");
+  ASSERT_TRUE(view.another_customer());
+  ASSERT_TRUE(view.leave_look_up());
+  ASSERT_TRUE(view.quit());
 }
 
 // Seven items of the types 0 to 6 ("PG-1" to "PG-7"), five items, and an
@@ -395,15 +428,17 @@ class BadCustomers : public ViewedCompany {
 TEST_F(BadCustomers, AreRefusedWithAMessageAndTheLookUpAsksAgain) {
   struct Case {
     const char* key;
-    const char* message;
-    bool passed_over;  // the customer before is no longer shown
+    const char* message;  // on the message line
+    const char* window;   // the message in a window, closed by a key
+    bool passed_over;     // the customer before is no longer shown
   };
+  const char damaged[] = "its items cannot all be read";
   const Case cases[] = {
-      {"ZZ9999", "270/33E-Key not found.", false},
-      {"NI0001", "273/130I-No records found", true},
-      {"FR0001", "160/34E-Invalid record number.", true},
-      {"LP0001", "161/34E-Invalid record number.", true},
-      {"", "270/5E-No more records", false},  // Enter after the last customer
+      {"ZZ9999", "270/33E-Key not found.", nullptr, false},
+      {"NI0001", "273/130I-No records found", nullptr, true},
+      {"FR0001", "160/34E-Invalid record number.", damaged, true},
+      {"LP0001", "161/34E-Invalid record number.", damaged, true},
+      {"", "270/5E-No more records", nullptr, false},  // Enter after the last customer
   };
   ViewScreen view(dir, "P27");
   ASSERT_TRUE(view.started()) << view.screen().screen_text();
@@ -420,6 +455,12 @@ TEST_F(BadCustomers, AreRefusedWithAMessageAndTheLookUpAsksAgain) {
       ASSERT_TRUE(view.screen().wait_for_row(MESSAGE_ROW, "130I")) << view.screen().screen_text();
     }
     view.screen().type(std::string(c.key) + "\r");
+    if (c.window) {
+      EXPECT_TRUE(view.screen().wait_for_text("Customer " + std::string(c.key) + ": " + c.window))
+          << view.screen().screen_text();
+      EXPECT_TRUE(view.screen().wait_for_text("Message Number:275/275E")) << view.screen().screen_text();
+      view.screen().type("\r");
+    }
     EXPECT_TRUE(view.screen().wait_for_row(MESSAGE_ROW, c.message)) << view.screen().screen_text();
     EXPECT_TRUE(view.screen().wait_for_row(2, "Customer number: ______"));
     if (c.passed_over) {

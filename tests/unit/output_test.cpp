@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -116,7 +117,9 @@ TEST(OutputSelection, PrinterThatCannotBeOpenedOffersToWaitOrChooseAnother) {
   int result = select_with("P\r3\rN\r2\r", &output);
   unsetenv("AR_PRINTER_LPT3");
   ASSERT_EQ(result, 0);
-  EXPECT_TRUE(message_in(output, 69, 9)) << output;
+  // The printer's destination is named with the message (the printer
+  // problem in place of status 9).
+  EXPECT_NE(output.find(":69/551"), std::string::npos) << output;
   EXPECT_NE(output.find("Do You Want To Wait   (Y/N)"), std::string::npos);
   EXPECT_EQ(count_of(output, "Printer No."), 2u);
   EXPECT_EQ(shadow_row(22), "Printer 2 Selected.");
@@ -173,16 +176,41 @@ TEST(OutputSelection, UnknownDeviceLetterIsAskedAgain) {
   EXPECT_EQ(shadow_row(22), "Aux Port Selected.");
 }
 
+// The name is the user's: it is used as typed, never turned into another
+// (upper-case) name that the user would not find.
+TEST(OutputSelection, AFileNameIsUsedAsTyped) {
+  ReportSetup setup;
+  for (const char* typed : {"aged.txt", "Aged.Txt", "AGED.TXT"}) {
+    SCOPED_TRACE(typed);
+    std::string name = setup.dir.file(typed);
+    ASSERT_EQ(select_with("F\r" + name + "\r"), 0);
+    EXPECT_EQ(shadow_row(22), "File " + name + " Selected.");
+    StdioCapture capture("");
+    ASSERT_EQ(start_output(), 0);
+    char line[PRINT_LINE_SIZE] = "LINE";
+    print_state.line_width = 4;
+    output_line(line);
+    finish_output();
+    close_output();
+    EXPECT_EQ(read_whole_file(name), "LINE\r\n\f\r\n");
+  }
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(setup.dir.path))
+    files += entry.path().filename().string().rfind("aged", 0) == 0 || entry.path().filename().string().rfind("Aged", 0) == 0 ||
+             entry.path().filename().string().rfind("AGED", 0) == 0;
+  EXPECT_EQ(files, 3);
+}
+
 TEST(OutputSelection, ExistingFileAnsweredNoAsksAgainAndYesEmptiesIt) {
   ReportSetup setup;
-  write_plain_records(setup.dir.file("OLD.TXT"), 9, {"old text"});
+  write_plain_records(setup.dir.file("old.txt"), 9, {"old text"});
   std::string name = setup.dir.file("old.txt");
   std::string output;
   ASSERT_EQ(select_with("F\r" + name + "\rN\r\rY\r", &output), 0);
   EXPECT_EQ(count_of(output, "File already exists - Delete   (Y/N)"), 2u);
   EXPECT_EQ(count_of(output, "File Name"), 2u);
-  EXPECT_EQ(read_whole_file(setup.dir.file("OLD.TXT")), "");
-  EXPECT_EQ(shadow_row(22), "File " + setup.dir.file("OLD.TXT") + " Selected.");
+  EXPECT_EQ(read_whole_file(setup.dir.file("old.txt")), "");
+  EXPECT_EQ(shadow_row(22), "File " + setup.dir.file("old.txt") + " Selected.");
   EXPECT_EQ(print_layout.output_handle, OUTPUT_NOT_OPEN);
 }
 
@@ -214,13 +242,13 @@ TEST(OutputBrackets, FileOutputIsWrittenAtTheEndOfTheSelectedFile) {
   close_output();
   // A file keeps blank lines as they are; every line ends in CR LF; the
   // last page ends (in a form feed line, as no layout is loaded).
-  EXPECT_EQ(read_whole_file(setup.dir.file("NEW.TXT")), "  AB\r\n    \r\n\f\r\n");
+  EXPECT_EQ(read_whole_file(setup.dir.file("new.txt")), "  AB\r\n    \r\n\f\r\n");
 }
 
 TEST(OutputBrackets, LinesThatCannotBeWrittenAreReportedAndTheFileIsNotKept) {
   ReportSetup setup;
   ASSERT_EQ(select_with("F\r" + setup.dir.file("lost.txt") + "\r"), 0);
-  StdioCapture capture("");
+  StdioCapture capture("\r");
   ASSERT_EQ(start_output(), 0);
   char line[PRINT_LINE_SIZE] = "FIRST";
   print_state.line_width = 5;
@@ -233,16 +261,18 @@ TEST(OutputBrackets, LinesThatCannotBeWrittenAreReportedAndTheFileIsNotKept) {
   // Lines reach the file in blocks: the failure shows when the file is closed.
   finish_output();
   EXPECT_TRUE(message_in(capture.output(), 66, 12)) << capture.output();
+  // The file is removed, and the user told so.
   close_output();
-  EXPECT_NE(access(setup.dir.file("LOST.TXT").c_str(), F_OK), 0);
+  EXPECT_NE(capture.output().find(":504/504"), std::string::npos) << capture.output();
+  EXPECT_NE(access(setup.dir.file("lost.txt").c_str(), F_OK), 0);
 }
 
 // A line sent before the file is open fails at once and never reaches the
-// file opened afterwards.
+// file opened afterwards; the report lost a line, so the file is not kept.
 TEST(OutputBrackets, ALineBeforeTheFileIsOpenIsReportedAndNotKept) {
   ReportSetup setup;
   ASSERT_EQ(select_with("F\r" + setup.dir.file("late.txt") + "\r"), 0);
-  StdioCapture capture("");
+  StdioCapture capture("\r");
   char line[PRINT_LINE_SIZE] = "EARLY";
   print_state.line_width = 5;
   output_line(line);
@@ -251,14 +281,16 @@ TEST(OutputBrackets, ALineBeforeTheFileIsOpenIsReportedAndNotKept) {
   std::strcpy(line, "LATER");
   output_line(line);
   finish_output();
-  EXPECT_EQ(read_whole_file(setup.dir.file("LATE.TXT")), "LATER\r\n\f\r\n");
+  EXPECT_EQ(read_whole_file(setup.dir.file("late.txt")), "LATER\r\n\f\r\n");
   close_output();
+  EXPECT_NE(capture.output().find(":504/504"), std::string::npos) << capture.output();
+  EXPECT_NE(access(setup.dir.file("late.txt").c_str(), F_OK), 0);
 }
 
 TEST(OutputBrackets, FileThatCannotBeOpenedAtTheStartIsReported) {
   ReportSetup setup;
   ASSERT_EQ(select_with("F\r" + setup.dir.file("gone.txt") + "\r"), 0);
-  sys_request(SYS_DELETE, const_cast<char*>(setup.dir.file("GONE.TXT").c_str()));
+  unlink(setup.dir.file("gone.txt").c_str());
   StdioCapture capture("");
   EXPECT_EQ(start_output(), 1);
   EXPECT_TRUE(message_in(capture.output(), 78, 1)) << capture.output();

@@ -28,6 +28,8 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
+#include "tests/support/archeck_report.h"
+#include "tests/support/fault_settings.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
@@ -350,11 +352,14 @@ class PaymentSummary : public testing::Test {
     return record;
   }
 
-  void start() {
-    ASSERT_TRUE(screen.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2402.OVR"},
-                             {"AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
-                              "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
-                              "LAUNCH_RECORD=" + dir.file("launched.txt")}));
+  // The program at its menu; with extra settings (faults injected, say).
+  void start(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> settings = {
+        "AUSER=" + dir.file("AUSER/"), "AFILES=" + dir.file("AFILES/"),
+        "APROGS=" + dir.file("APROGS/"), "TERMNO=" + std::to_string(STATION),
+        "LAUNCH_RECORD=" + dir.file("launched.txt")};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(screen.start({AR_BIN_DIR "/VNAR0402.EXE", "VNAR2402.OVR"}, settings));
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
 
@@ -377,12 +382,23 @@ class PaymentSummary : public testing::Test {
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   }
 
-  void run_clear(const std::string& from, const std::string& to, const char* answer) {
+  // Clear over the dates, answered as given; after "Y" the count of
+  // payments the program says it removed (-1 when it said none).
+  int run_clear(const std::string& from, const std::string& to, const char* answer) {
     screen.type("C\r" + from + "\r" + to + "\r");
-    if (answer == nullptr) return;
-    ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
+    if (answer == nullptr) return -1;
+    EXPECT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
     screen.type(std::string(answer) + "\r");
-    ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+    int removed = -1;
+    const std::string notice = " payment(s) flagged for clearing were removed.";
+    if (answer[0] == 'Y' && screen.wait_for_text(notice)) {
+      std::string text = screen.screen_text();
+      size_t end = text.find(notice), start = text.find_last_not_of("0123456789", end - 1) + 1;
+      removed = std::atoi(text.substr(start, end - start).c_str());
+      screen.type("\r");
+    }
+    EXPECT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+    return removed;
   }
 
   // Quit leaves for another executable through the chain launcher.
@@ -613,9 +629,10 @@ TEST_F(PaymentSummary, NeitherListAsksForNoOutputDevice) {
   quit();
 }
 
-TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPage) {
+TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPageAndSaysSo) {
   start();
   print_to_file({"Y", "Y", "Y"}, "EMPTY.TXT", "01.01.06", "01.31.06");
+  EXPECT_TRUE(screen.wait_for_row(23, "No payments selected: nothing was printed.")) << screen.screen_text();
   quit();
   // The output file was opened and closed, and holds nothing.
   ASSERT_TRUE(std::filesystem::exists(dir.file("EMPTY.TXT")));
@@ -633,20 +650,69 @@ TEST_F(PaymentSummary, DefaultRangeTakesInPaymentsOfThe2000s) {
 
 TEST_F(PaymentSummary, ClearRemovesTheFlaggedPaymentsOfTheRange) {
   start();
-  run_clear(FROM, TO, "Y");
+  int said = run_clear(FROM, TO, "Y");
   quit();
   OpenFiles files;
   ASSERT_EQ(files.status, 0);
   std::set<int32_t> kept;
   int32_t from = date_to_days(FROM), to = date_to_days(TO);
+  int gone = 0;
   for (size_t k = 0; k < std::size(transaction_rows); ++k) {
     const TransactionRow& row = transaction_rows[k];
     int32_t date = date_to_days(row.date);
     bool cleared = row.type >= DOA && row.type <= ROI && row.flag[0] == 'Y' && date >= from && date <= to;
     EXPECT_EQ(record_in_use(transaction_records[k], files.transactions), cleared ? 0 : 14) << row.reference;
     if (!cleared) kept.insert(transaction_records[k]);
+    gone += record_in_use(transaction_records[k], files.transactions) == 0;
   }
   EXPECT_EQ(indexed_transactions(files.by_type), kept);
+  // The count the user is shown is what went from the file.
+  EXPECT_GT(gone, 0);
+  EXPECT_EQ(said, gone);
+}
+
+// The transaction index cannot follow the first payment removed (disk
+// full): the Clear stops at once, says how many payments it removed, and
+// leaves that index marked damaged; archeck finds nothing else, and
+// --rebuild repairs it.
+// Without the journal, where the index follows each delete write by write
+// (with it a failing write undoes the whole delete).
+TEST_F(PaymentSummary, AClearThatFailsStopsAtOnceAndSaysHowMany) {
+  std::vector<std::string> settings = fault_settings("write:VNAR0119.DAT:0:enospc:1");
+  settings.push_back("AR_SYNC=off");
+  start(settings);
+  screen.type("C\r" + std::string(FROM) + "\r" + TO + "\r");
+  ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
+  screen.type("Y\r");
+  ASSERT_TRUE(screen.wait_for_text("The run stopped at a failure after changing 1 record(s).")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_text("archeck --rebuild")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(23, "36/4")) << screen.screen_text();
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+  quit();
+  {
+    OpenFiles files;
+    ASSERT_EQ(files.status, 0);
+    int removed = 0;
+    for (int32_t record : transaction_records)
+      if (record_in_use(record, files.transactions) == 0) ++removed;
+    EXPECT_EQ(removed, 1);
+  }
+  auto archeck = [&](std::vector<std::string> arguments) {
+    ProcessSpec spec;
+    spec.program = AR_BIN_DIR "/archeck";
+    spec.arguments = std::move(arguments);
+    spec.arguments.insert(spec.arguments.end(), {"AUSER/", "01"});
+    spec.directory = dir.path;
+    spec.input_device = "/dev/null";
+    return run_process(spec);
+  };
+  ProcessResult found = archeck({});
+  EXPECT_EQ(found.exit_status, 1) << found.out;
+  EXPECT_TRUE(marked_damaged(found.out, "VNAR0119.DAT")) << found.out;
+  EXPECT_EQ(problems_outside(found.out, "VNAR0119.DAT"), std::vector<std::string>{}) << found.out;
+  EXPECT_EQ(archeck({"--rebuild"}).exit_status, 0);
+  EXPECT_EQ(archeck({}).exit_status, 0);
 }
 
 TEST_F(PaymentSummary, EndBeforeStartIsRefused) {
@@ -676,10 +742,14 @@ TEST_F(PaymentSummary, UnwritableWorkDirectoryEndsTheRunWithAMessage) {
   screen.type("REPORT.TXT\r");
   ASSERT_TRUE(screen.wait_for_text(WORK_FILE)) << screen.screen_text();
   screen.type("\r");
+  // The report file, left empty, is removed; the user is told so before the
+  // menu comes back.
+  ASSERT_TRUE(screen.wait_for_text("A failure kept the report from being written")) << screen.screen_text();
+  screen.type("\r");
   ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   quit();
   EXPECT_EQ(data_files(dir.file("DATA")), before);
-  EXPECT_EQ(read_whole_file(dir.file("REPORT.TXT")).find("PAYMENT SUMMARY"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("REPORT.TXT")));
 }
 
 TEST_F(PaymentSummary, AbandonedRunsChangeNoDataFile) {

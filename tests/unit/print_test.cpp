@@ -79,7 +79,7 @@ std::string print_to_file(const ReportSetup& setup, const std::function<void()>&
   finish_output();
   close_output();
   if (screen) *screen = capture.output();
-  return read_whole_file(setup.dir.file("REPORT.TXT"));
+  return read_whole_file(setup.dir.file("report.txt"));
 }
 
 std::string pad(const std::string& text, size_t width) {
@@ -589,15 +589,17 @@ TEST(PrintPause, AbortPrintRestartsTheProgramAndModuleMenuLeavesForProgramZero) 
       StdioCapture capture("F\r" + setup.dir.file("left.txt") + "\r");
       ASSERT_EQ(select_output_device(), 0);
     }
-    StdioCapture capture("S", {{PAUSE_PROMPT, c.key}});
+    // The notice that the partial file is removed waits for a key.
+    StdioCapture capture("S", {{PAUSE_PROMPT, c.key}, {"Please Enter RTN To Continue:", "\r"}});
     report_body = numbered_report;
     request_buffer[0] = 0;
     EXPECT_EQ(run_program("VNAR2402.OVR"), 0);
     EXPECT_EQ(std::string(request_buffer), c.request);
+    EXPECT_NE(capture.output().find(":555/555"), std::string::npos) << capture.output();
     // The report left no device (the program's end marks none, FFh) and no
     // partial file behind.
     EXPECT_EQ(output_device(), static_cast<char>(0xFF));
-    EXPECT_NE(access(setup.dir.file("LEFT.TXT").c_str(), F_OK), 0);
+    EXPECT_NE(access(setup.dir.file("left.txt").c_str(), F_OK), 0);
   }
 }
 

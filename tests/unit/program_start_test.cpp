@@ -11,10 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/core/context.h"
@@ -334,7 +336,8 @@ std::string read_until(int fd, const std::string& text) {
 }
 
 // A process holding UTCONFIG.DAT exclusively, as utility program 2 does
-// while stations are defined, and a second process loading the station.
+// while stations are defined (or shared, as a station reading its record),
+// and a second process loading the station.
 class LockedConfig : public ProgramStart {
  protected:
   pid_t holder = -1;
@@ -342,7 +345,7 @@ class LockedConfig : public ProgramStart {
   int keys = -1;
   int output = -1;
 
-  void hold_config() {
+  void hold_config(int exclusive = 1) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     holder = fork();
@@ -350,7 +353,7 @@ class LockedConfig : public ProgramStart {
       char name[FILE_NAME_SIZE];
       directory_file_name(name, "AUSER", "UTCONFIG.DAT");
       int16_t handle = -1;
-      if (sys_request(SYS_OPEN, name, 1, &handle) == 0 && write(ready[1], "h", 1) == 1) pause();
+      if (sys_request(SYS_OPEN, name, exclusive, &handle) == 0 && write(ready[1], "h", 1) == 1) pause();
       _exit(1);
     }
     close(ready[1]);
@@ -418,6 +421,25 @@ TEST_F(LockedConfig, QuitsWithQWhileTheFileIsHeld) {
   std::string rest;
   EXPECT_EQ(loader_status(&rest), 0);
   EXPECT_EQ(rest.find("LOADED"), std::string::npos);
+}
+
+// Another station holding the file for a moment (reading its record,
+// writing its own date) delays the new work date; it is not lost.
+TEST_F(LockedConfig, TheWorkDateWaitsForAStationHoldingTheFileAMoment) {
+  config[6] = ansi_station_record("STATION FIVE", "13/01/95");
+  write_config();
+  hold_config(0);
+  std::thread release([this] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    release_config();
+  });
+  StdioCapture io("");
+  EXPECT_EQ(begin_program(), 0);
+  release.join();
+  EXPECT_EQ(message_shown, 0) << io.output();
+  std::string stored = read_whole_file(dir.file("UTCONFIG.DAT")).substr(6 * CONFIG_RECORD, CONFIG_RECORD);
+  EXPECT_EQ(std::string(stored.c_str() + STATION_WORK_DATE), work_date());
+  EXPECT_NE(work_date(), "13/01/95");
 }
 
 TEST_F(LockedConfig, LoadsOnceTheFileIsReleased) {

@@ -5,7 +5,11 @@
 // lines, a report to a file byte for byte, and the print pause's Abort
 // Print, which restarts the program.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "runtime/core/messages.h"
 #include "runtime/core/program_start.h"
 #include "tests/support/data_files.h"
+#include "tests/support/fault_settings.h"
 #include "tests/support/layout_fixtures.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
@@ -36,8 +41,11 @@ class ReportOnScreen : public testing::Test {
   PtyScreen screen;
 
   void SetUp() override {
-    write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE,
-                      std::vector<std::string>(100, message_record("Message %s")));
+    std::vector<std::string> messages(600, message_record("Message %s"));
+    messages[4 - 1] = message_record("Disk full");
+    messages[504 - 1] = message_record("Report not complete, removed: %s", 'W');
+    messages[555 - 1] = message_record("Abandoned, removed: %s", 'W');
+    write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
     std::vector<std::string> config(8, ansi_station_record("UNDEFINED", ""));
     config[STATION + 1] = station();
     write_plain_records(dir.file("UTCONFIG.DAT"), 810, config);
@@ -58,12 +66,27 @@ class ReportOnScreen : public testing::Test {
     write_layout_file(dir.file("VNAR01PL.DAT"), {layout});
   }
 
-  void start(int lines) {
-    ASSERT_TRUE(screen.start(
-        {AR_BIN_DIR "/report_probe", "VNAR2402.OVR"},
-        {"AUSER=" + dir.path, "AFILES=" + dir.path, "APROGS=" + dir.path,
-         "TERMNO=" + std::to_string(STATION), "REPORT_LINES=" + std::to_string(lines)}));
+  // The probe at the device question, printing `lines` lines; with extra
+  // settings (faults injected, say).
+  void start(int lines, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> settings = {
+        "AUSER=" + dir.path, "AFILES=" + dir.path, "APROGS=" + dir.path,
+        "TERMNO=" + std::to_string(STATION), "REPORT_LINES=" + std::to_string(lines),
+        "AR_PRINT_DIR=" + dir.path, "AR_PRINTER_COUNT=1"};
+    settings.insert(settings.end(), extra.begin(), extra.end());
+    ASSERT_TRUE(screen.start({AR_BIN_DIR "/report_probe", "VNAR2402.OVR"}, settings));
     ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer")) << screen.screen_text();
+  }
+
+  // Waits until the file holds more than `bytes` bytes.
+  bool grows_past(const std::string& path, std::uintmax_t bytes) {
+    for (int wait = 0; wait < 2000; ++wait) {
+      std::error_code error;
+      std::uintmax_t size = std::filesystem::file_size(path, error);
+      if (!error && size > bytes) return true;
+      screen.pump(10);
+    }
+    return false;
   }
 
   void finish() {
@@ -116,23 +139,71 @@ TEST_F(ReportOnScreen, FileReportHoldsItsPagesByteForByte) {
   expected += line("HEADING") + line(std::string(WIDTH, '-'));
   for (int n = 59; n <= 70; ++n) expected += numbered(n);
   for (int n = 0; n < 52; ++n) expected += line("");
-  EXPECT_EQ(read_whole_file(dir.file("PAGES.TXT")), expected);
+  EXPECT_EQ(read_whole_file(dir.file("pages.txt")), expected);
 }
 
-TEST_F(ReportOnScreen, AbortPrintRestartsTheProgramAndLeavesNoPartialFile) {
+TEST_F(ReportOnScreen, AbortPrintSaysThePartialFileIsRemovedAndRestartsTheProgram) {
   start(500);
   // "S" is waiting when the first line has been printed.
   screen.type("F\r" + dir.file("long.txt") + "\rS");
   ASSERT_TRUE(screen.wait_for_text("Select- Continue,Abort Print,Module Menu:"))
       << screen.screen_text();
   screen.type("A");
+  // The user is told that the file is gone before the program starts again.
+  ASSERT_TRUE(screen.wait_for_text("Abandoned, removed: " + dir.file("long.txt"))) << screen.screen_text();
+  EXPECT_NE(access(dir.file("long.txt").c_str(), F_OK), 0);
+  screen.type("\r");
   ASSERT_TRUE(screen.wait_for_text("RUN 2")) << screen.screen_text();
   ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer")) << screen.screen_text();
-  EXPECT_NE(access(dir.file("LONG.TXT").c_str(), F_OK), 0);
+  EXPECT_NE(access(dir.file("long.txt").c_str(), F_OK), 0);
   screen.press(PtyKey::Up);
   EXPECT_TRUE(screen.wait_for_row(3, "ESCAPED")) << screen.screen_text();
   screen.type("\r");
   EXPECT_EQ(screen.wait_exit(), 0);
+}
+
+// A report ended by a signal while it writes to a file leaves no file, and
+// the terminal is as it was before the program.
+TEST_F(ReportOnScreen, ASignalWhileAReportIsWrittenLeavesNoFile) {
+  start(5000000);
+  screen.type("F\r" + dir.file("long.txt") + "\r");
+  ASSERT_TRUE(grows_past(dir.file("long.txt"), 0)) << screen.screen_text();
+  screen.send_signal(SIGTERM);
+  EXPECT_EQ(screen.wait_exit(), 255);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("long.txt")));
+  EXPECT_TRUE(screen.terminal_cooked());
+}
+
+// A printer's spool keeps what was sent, and then says that the report was
+// interrupted.
+TEST_F(ReportOnScreen, ASignalWhileAReportIsPrintedIsSaidInTheSpool) {
+  start(5000000);
+  screen.type("P\r");
+  ASSERT_TRUE(grows_past(dir.file("LPT1.TXT"), 200)) << screen.screen_text();
+  screen.send_signal(SIGTERM);
+  EXPECT_EQ(screen.wait_exit(), 255);
+  std::string spool = read_whole_file(dir.file("LPT1.TXT"));
+  EXPECT_EQ(spool.rfind(line("HEADING") + line(std::string(WIDTH, '-')) + numbered(1), 0), 0u);
+  const std::string said = "*** The report was interrupted here. ***\r\n";
+  size_t end = spool.rfind(said);
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_EQ(end + said.size(), spool.size());
+  EXPECT_TRUE(screen.terminal_cooked());
+}
+
+// A report file that the disk cannot take: the failure stays on the message
+// line, the file is removed, and the user is told so; both wait for a key
+// before the program goes on.
+TEST_F(ReportOnScreen, AFileTheDiskCannotTakeIsReportedAndRemoved) {
+  start(5000, fault_settings("write:full.txt:1:enospc"));
+  screen.type("F\r" + dir.file("full.txt") + "\r");
+  ASSERT_TRUE(screen.wait_for_text("Report not complete, removed: " + dir.file("full.txt")))
+      << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_row(23, "66/4E-Disk full")) << screen.screen_text();
+  EXPECT_FALSE(std::filesystem::exists(dir.file("full.txt")));
+  EXPECT_EQ(screen.screen_text().find("DONE"), std::string::npos);
+  screen.type("\r");
+  finish();
 }
 
 }  // namespace

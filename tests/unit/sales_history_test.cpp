@@ -25,6 +25,8 @@
 #include "runtime/data/fields.h"
 #include "runtime/data/records.h"
 #include "runtime/forms/values.h"
+#include "tests/support/archeck_report.h"
+#include "tests/support/fault_settings.h"
 #include "tests/support/module_session.h"
 #include "runtime/core/status.h"
 #include "tests/support/process.h"
@@ -476,6 +478,38 @@ TEST_F(SalesHistory, ClearDeletesExactlyTheSelectedRecordsAndSaysHowMany) {
   }
   EXPECT_TRUE(references_left().empty());
   EXPECT_EQ(check_files(&report), 0) << report;
+}
+
+// The history's index cannot follow the first record removed (disk full):
+// the Clear stops at once and says how many records it removed; archeck
+// finds only that index wrong, marked damaged. Without the journal, where
+// the index follows each delete write by write (with it a failing write
+// undoes the whole delete).
+TEST_F(SalesHistory, AClearThatFailsStopsAtOnceAndSaysHowMany) {
+  // The programs started from here on have the fault injected.
+  inject_faults_in_children("write:VNAR0123.DAT:0:enospc:1");
+  setenv("AR_SYNC", "off", 1);
+  {
+    HistoryScreen program(dir);
+    ASSERT_TRUE(program.open()) << program.screen().screen_text();
+    PtyScreen& screen = program.screen();
+    screen.type("C\r");
+    program.enter_ranges({});
+    ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
+    screen.type("Y\r");
+    ASSERT_TRUE(screen.wait_for_text("The run stopped at a failure after changing 1 record(s)."))
+        << screen.screen_text();
+    screen.type("\r");
+    ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
+    EXPECT_TRUE(program.quit());
+  }
+  stop_injecting_faults();
+  unsetenv("AR_SYNC");
+  EXPECT_EQ(references_left().size(), std::size(rows) - 1);
+  std::string report;
+  EXPECT_EQ(check_files(&report), 1) << report;
+  EXPECT_TRUE(marked_damaged(report, "VNAR0123.DAT")) << report;
+  EXPECT_EQ(problems_outside(report, "VNAR0123.DAT"), std::vector<std::string>{}) << report;
 }
 
 TEST_F(SalesHistory, ClearIsRefusedWhileAnotherStationHasTheHistoryOpen) {

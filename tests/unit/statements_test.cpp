@@ -281,19 +281,25 @@ class StatementScreen {
 
   // A whole run to a file: the statements printed; when a notice is
   // expected after the run, it is waited for and taken away with Enter.
+  // A whole run to a file; a notice expected at its end is answered, and so
+  // is the acknowledgement of a failure shown during the run (failure).
   std::vector<PrintedStatement> print(const StatementTyping& s, const std::string& name,
-                                      const std::string& notice = "") {
+                                      const std::string& notice = "", bool failure = false) {
     enter(s);
     if (!screen_.wait_for_text("Select- Screen,Printer")) return {};
     screen_.type("F\r");
     screen_.wait_for_text("File Name");
     screen_.type(dir_.file(name) + "\r");
+    if (failure) {
+      EXPECT_TRUE(screen_.wait_for_row(22, "Please Enter RTN To Continue:")) << screen_.screen_text();
+      screen_.type("\r");
+    }
     if (!notice.empty()) {
       EXPECT_TRUE(screen_.wait_for_text(notice)) << screen_.screen_text();
       screen_.type("\r");
     }
     EXPECT_TRUE(at_menu()) << screen_.screen_text();
-    return read_statements(report_file_lines(dir_.file(upper_case(name))));
+    return read_statements(report_file_lines(dir_.file(name)));
   }
 
   // Quit leaves for program 00 of the application through the chain
@@ -600,7 +606,7 @@ TEST_F(Statements, ServiceChargeTermsOutsideTheirRangeAreEnteredAgainAndKeptAfte
     EXPECT_EQ(after[name].substr(std::min(from, after[name].size())), bytes.substr(std::min(from, bytes.size()))) << name;
   }
   // The charge of 2 % on CC0003's 50.00 is 1.00.
-  std::vector<PrintedStatement> printed = read_statements(report_file_lines(dir.file("TERMS.TXT")));
+  std::vector<PrintedStatement> printed = read_statements(report_file_lines(dir.file("terms.txt")));
   const PrintedStatement* smith = find_statement(printed, "CC0003");
   ASSERT_NE(smith, nullptr);
   EXPECT_EQ(smith->service_charge, "1.00");
@@ -662,7 +668,9 @@ TEST_F(Statements, CustomersWhoseItemsCannotBeAgedAreLeftOutAndCounted) {
   ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
   StatementTyping s = aged_at_age_date();
   s.fields[2] = "MM0012";
-  std::vector<PrintedStatement> printed = program.print(s, "damaged.txt", "3 customer(s) got no statement");
+  // The first failure found stays on the message line until acknowledged.
+  std::vector<PrintedStatement> printed =
+      program.print(s, "damaged.txt", "3 customer(s) got no statement", true);
   EXPECT_EQ(accounts(printed), std::vector<std::string>{"MM0012"});
   EXPECT_EQ(program.quit(), 0);
 }

@@ -174,6 +174,8 @@ class Sys : public ::testing::Test {
 
   void TearDown() override {
     sys_request(SYS_CLOSE_PRINTER);
+    char problem[600];
+    take_printer_problem(problem, sizeof problem);
     release_all_locks();
     for (int handle = 0; handle < HANDLE_COUNT; ++handle) sys_request(SYS_CLOSE, handle);
     select_os_type(OS_TYPE_LINUX);
@@ -620,6 +622,9 @@ TEST_F(Sys, AnUnknownErrorIsShownWaitsForAKeyAndGives11) {
 
 // ---- printers -----------------------------------------------------------------
 
+// How long a test lets a print command that works take its report.
+constexpr int PTY_LIKE_WAIT_MS = 10000;
+
 TEST_F(Sys, PrinterNumbersNameTheDevicesWithSpoolFilesByDefault) {
   setenv("AR_PRINT_DIR", dir.path.c_str(), 1);
   const struct {
@@ -671,18 +676,111 @@ TEST_F(Sys, ADevicePathSettingPrintsToTheDevice) {
   close(reader);
 }
 
-TEST_F(Sys, APrintCommandSettingReceivesTheOutput) {
+TEST_F(Sys, APrintCommandSettingReceivesTheOutputAsOneJobAndLeavesNoSpool) {
+  setenv("AR_PRINT_DIR", dir.path.c_str(), 1);
   std::string out = path("out.txt");
-  setenv("AR_PRINTER_LPT3", ("|cat > '" + out + "'").c_str(), 1);
-  ASSERT_EQ(ST_OK, sys_request(SYS_OPEN_PRINTER, 3));
-  EXPECT_EQ(ST_OK, sys_request(SYS_PRINT, "piped", 5));
-  EXPECT_EQ(ST_OK, sys_request(SYS_CLOSE_PRINTER));  // waits for the command
-  EXPECT_EQ("piped", file_contents(out));
-  setenv("AR_PRINTER_LPT3", "|true", 1);  // a command that reads nothing
+  setenv("AR_PRINTER_LPT3", ("|cat > '" + out + "'; echo done >&2").c_str(), 1);
   ASSERT_EQ(ST_OK, sys_request(SYS_OPEN_PRINTER, 3));
   std::string page(200000, 'x');
+  EXPECT_EQ(ST_OK, sys_request(SYS_PRINT, "piped", 5));
   EXPECT_EQ(ST_OK, sys_request(SYS_PRINT, page.c_str(), 60000));
+  EXPECT_EQ(1, settle_printer(PTY_LIKE_WAIT_MS));
   EXPECT_EQ(ST_OK, sys_request(SYS_CLOSE_PRINTER));
+  EXPECT_EQ("piped" + page.substr(0, 60000), file_contents(out));
+  char problem[600];
+  EXPECT_EQ(PRINTER_PROBLEM_NONE, take_printer_problem(problem, sizeof problem));
+  EXPECT_FALSE(std::filesystem::exists(dir.path + "LPT3.TXT"));
+  std::string log = file_contents(dir.path + "LPT3.LOG");
+  EXPECT_NE(log.find("LPT3: cat > '"), std::string::npos) << log;
+  EXPECT_NE(log.find("done\n"), std::string::npos) << log;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+    EXPECT_NE(entry.path().extension(), ".TMP") << entry.path();  // no holding file is left
+}
+
+// A print command that fails in any way loses nothing: the whole report is
+// added to the device's spool file and the failure is noted with the
+// device, the command and what happened; its messages go to the log.
+TEST_F(Sys, AFailingPrintCommandLeavesTheReportInTheSpoolFile) {
+  setenv("AR_PRINT_DIR", dir.path.c_str(), 1);
+  const struct {
+    const char* command;
+    const char* outcome;
+    const char* logged;
+  } cases[] = {
+      {"cat > /dev/null; echo jammed >&2; exit 3", "exit status 3", "jammed"},
+      {"no-such-print-command-here", "could not be started (exit status 127)", "not found"},
+      {"true", "stopped reading the report", ""},
+      {"head -c 10 > /dev/null", "stopped reading the report (exit status 0)", ""},
+      {"kill -9 $$", "ended by signal 9", ""},
+  };
+  std::string report = "first line\r\n" + std::string(100000, 'y') + "\r\nlast line\r\n";
+  std::string spooled;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    setenv("AR_PRINTER_LPT1", (std::string("|") + c.command).c_str(), 1);
+    ASSERT_EQ(ST_OK, sys_request(SYS_OPEN_PRINTER, 1));
+    for (size_t at = 0; at < report.size(); at += 40000)  // counts are 16 bits
+      EXPECT_EQ(ST_OK, sys_request(SYS_PRINT, report.c_str() + at, static_cast<int>(std::min<size_t>(40000, report.size() - at))));
+    EXPECT_EQ(1, settle_printer(PTY_LIKE_WAIT_MS));
+    EXPECT_EQ(ST_OK, sys_request(SYS_CLOSE_PRINTER));
+    char problem[600];
+    EXPECT_EQ(PRINTER_PROBLEM_COMMAND_FAILED, take_printer_problem(problem, sizeof problem));
+    std::string text = problem;
+    EXPECT_EQ(text.rfind(std::string("LPT1: ") + c.outcome, 0), 0u) << text;
+    EXPECT_EQ(text.substr(text.size() - strlen(c.command)), c.command);
+    spooled += report;
+    std::string spool = file_contents(dir.path + "LPT1.TXT");
+    EXPECT_TRUE(spool == spooled) << spool.size() << " bytes spooled of " << spooled.size();
+    EXPECT_NE(file_contents(dir.path + "LPT1.LOG").find(c.logged), std::string::npos);
+  }
+}
+
+// A command that does not take the report makes no write wait; the caller
+// waits as long as it likes and may stop it, and the report is kept.
+TEST_F(Sys, APrintCommandThatHangsCanBeStoppedAndItsReportIsKept) {
+  setenv("AR_PRINT_DIR", dir.path.c_str(), 1);
+  setenv("AR_PRINTER_LPT2", "|sleep 60", 1);
+  ASSERT_EQ(ST_OK, sys_request(SYS_OPEN_PRINTER, 2));
+  std::string page(300000, 'z');  // far more than a pipe holds
+  EXPECT_EQ(ST_OK, sys_request(SYS_PRINT, page.c_str(), 60000));
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(ST_OK, sys_request(SYS_PRINT, page.c_str() + 60000 * (k + 1), 60000));
+  EXPECT_EQ(0, settle_printer(50));
+  stop_print_command();
+  EXPECT_EQ(1, settle_printer(0));
+  EXPECT_EQ(ST_OK, sys_request(SYS_CLOSE_PRINTER));
+  char problem[600];
+  EXPECT_EQ(PRINTER_PROBLEM_COMMAND_FAILED, take_printer_problem(problem, sizeof problem));
+  EXPECT_EQ(std::string("LPT2: stopped while it was still running: sleep 60"), problem);
+  EXPECT_TRUE(page == file_contents(dir.path + "LPT2.TXT"));
+}
+
+// A destination that cannot be written refuses the open, naming the path.
+TEST_F(Sys, AnUnwritableSpoolPathIsNamedInTheProblem) {
+  std::string blocker = path("not-a-directory");
+  write_file(blocker, "");
+  setenv("AR_PRINT_DIR", (blocker + "/").c_str(), 1);
+  char problem[600];
+  const struct {
+    const char* setting;
+    std::string path;
+  } cases[] = {
+      {"", blocker + "/LPT1.TXT"},
+      {"|cat", blocker + "/LPT1-"},  // the holding file of the command's report
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    setenv("AR_PRINTER_LPT1", c.setting, 1);
+    EXPECT_EQ(ST_BAD_DEVICE, sys_request(SYS_OPEN_PRINTER, 1));
+    EXPECT_EQ(PRINTER_PROBLEM_UNUSABLE, take_printer_problem(problem, sizeof problem));
+    std::string text = problem;
+    EXPECT_EQ(text.rfind("LPT1: " + c.path, 0), 0u) << text;
+    EXPECT_NE(text.find(": Not a directory"), std::string::npos) << text;
+  }
+  setenv("AR_PRINTER_LPT1", (blocker + "/LPT1.TXT").c_str(), 1);
+  EXPECT_EQ(ST_BAD_DEVICE, sys_request(SYS_OPEN_PRINTER, 1));
+  EXPECT_EQ(PRINTER_PROBLEM_UNUSABLE, take_printer_problem(problem, sizeof problem));
+  EXPECT_EQ("LPT1: " + blocker + "/LPT1.TXT: Not a directory", std::string(problem));
+  EXPECT_EQ(PRINTER_PROBLEM_NONE, take_printer_problem(problem, sizeof problem));
 }
 
 TEST_F(Sys, PrinterCountsAndHandlesFollowTheType) {

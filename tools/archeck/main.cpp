@@ -9,6 +9,9 @@
 // journal is rolled back first; then a wrong header is set from the
 // records, every index found wrong is rebuilt from its data file, a
 // damaged journal is cleared, and the file is checked again.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -148,6 +151,17 @@ int main(int argc, char** argv) {
   o.directory = names[0];
   if (o.directory.back() != '/') o.directory += '/';
   o.company = names[1];
+  // An installation that cannot be read is told apart from one with
+  // problems before the service layer's environment check, which would
+  // end the process as a failure of its own.
+  std::string dictionary = o.directory + o.application + o.company + "FR.DAT";
+  for (const std::string& path : {o.directory, dictionary}) {
+    int mode = path == o.directory ? R_OK | W_OK | X_OK : R_OK;
+    if (access(path.c_str(), mode) != 0) {
+      std::printf("the installation cannot be read: %s: %s\n", path.c_str(), std::strerror(errno));
+      return EXIT_USAGE;
+    }
+  }
   setenv("AUSER", o.directory.c_str(), 1);
   message_shown = 1;  // failures are reported here, never on a message line
   automatic_recovery = 0;  // a change left in a journal is reported, not rolled back

@@ -2,6 +2,7 @@
 #include "tools/arinstall/build.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 
@@ -249,13 +250,22 @@ int compile_kind(const std::string& kind, const std::string& output, const std::
 
 int build_installation(const std::string& sources, const std::string& directory, bool empty_data) {
   Installation installation;
-  if (compile_tree(sources, with_slash(directory), empty_data, &installation) != 0 || error_count() > 0) return 1;
+  std::string root = with_slash(directory);
+  if (compile_tree(sources, root, empty_data, &installation) != 0 || error_count() > 0) return 1;
   for (const std::string& path : installation.directories)
     if (make_directories(path) != 0) return 1;
-  return write_outputs(installation.files);
+  if (write_outputs(installation.files) != 0) return 1;
+  // What was written, so that an administrator sees what changed.
+  for (const OutputFile& file : installation.files)
+    std::printf("arinstall: wrote %s\n", file.path.c_str());
+  std::printf("arinstall: %zu files written into %s%s\n", installation.files.size(), root.c_str(),
+              empty_data ? ", the data files empty" : "; the data files were left as they were");
+  return 0;
 }
 
 int check_installation(const std::string& sources) {
   Installation installation;
-  return compile_tree(sources, "", false, &installation) != 0 || error_count() > 0 ? 1 : 0;
+  if (compile_tree(sources, "", false, &installation) != 0 || error_count() > 0) return 1;
+  std::printf("arinstall: the sources compile (%zu files); nothing was written\n", installation.files.size());
+  return 0;
 }

@@ -19,6 +19,11 @@ struct Footprint {
 // names a row in the messages ("row", "line").
 int check_overlaps(const Source& source, const std::vector<Footprint>& footprints, const char* row);
 
+// Reports every footprint of first that shares a cell with one of second
+// (items of two sections shown at once); note ends each message.
+int check_overlaps_between(const Source& source, const std::vector<Footprint>& first, const std::vector<Footprint>& second,
+                           const char* row, const std::string& note);
+
 // Reports every footprint that leaves the rectangle top..bottom,
 // left..right; `area` names the rectangle in the message.
 int check_within(const Source& source, const std::vector<Footprint>& footprints, int top, int left,

@@ -28,6 +28,7 @@ struct Section {
   std::vector<ScreenField> fields;
   std::vector<Item> repeats;
   std::vector<Footprint> footprints;
+  std::vector<long> instead_of;  // sections it is shown in place of
   int line;
 };
 
@@ -251,9 +252,45 @@ int read_area(const Source& source, const YAML::Node& node, Section* section) {
   return 0;
 }
 
+int read_section_list(const Source& source, const YAML::Node& node, std::vector<long>* sections) {
+  if (!node.IsSequence() || node.size() == 0) return fail(source, node, "instead_of lists the sections this one replaces");
+  int status = 0;
+  for (const YAML::Node& entry : node) {
+    long number = 0;
+    status |= read_number(source, entry, "section", 1, 254, &number);
+    sections->push_back(number);
+  }
+  return status;
+}
+
+bool shown_instead(const Section& a, const Section& b) {
+  return std::find(a.instead_of.begin(), a.instead_of.end(), b.number) != a.instead_of.end() ||
+         std::find(b.instead_of.begin(), b.instead_of.end(), a.number) != b.instead_of.end();
+}
+
+std::vector<Footprint> named_footprints(const Section& section) {
+  std::vector<Footprint> named = section.footprints;
+  for (Footprint& f : named) f.what = "section " + std::to_string(section.number) + "'s " + f.what;
+  return named;
+}
+
+// Two sections of a program are on the screen at once unless one is shown
+// in place of the other (instead_of): their items must not overlap either.
+int check_sections_apart(const Source& source, const Program& program) {
+  int status = 0;
+  const std::string note = "; both sections are shown at once (instead_of names a section shown in place of another)";
+  for (size_t a = 0; a < program.sections.size(); ++a)
+    for (size_t b = a + 1; b < program.sections.size(); ++b)
+      if (!shown_instead(program.sections[a], program.sections[b]))
+        status |= check_overlaps_between(source, named_footprints(program.sections[a]), named_footprints(program.sections[b]), "row",
+                                         note);
+  return status;
+}
+
 int read_section(const Source& source, const YAML::Node& node, Program* program,
                  const std::vector<Dictionary>& dictionaries, const std::string& placeholders) {
-  if (check_map(source, node, "section", {"section", "area", "paint", "styles", "fields", "lines", "repeat"}) != 0) return 1;
+  if (check_map(source, node, "section", {"section", "area", "paint", "styles", "fields", "lines", "repeat", "instead_of"}) != 0)
+    return 1;
   Section section{};
   long number = 0;
   if (number_member(source, node, "section", 1, 254, &number) != 0) return 1;
@@ -262,6 +299,7 @@ int read_section(const Source& source, const YAML::Node& node, Program* program,
   for (const Section& other : program->sections)
     if (other.number == section.number)
       return fail(source, node, "section " + std::to_string(number) + " is already given at line " + std::to_string(other.line));
+  if (present(node, "instead_of") && read_section_list(source, member(node, "instead_of"), &section.instead_of) != 0) return 1;
   std::vector<PaintRun> runs;
   PaintForm form{placeholders, TEXT_LENGTH, 0, 0, LAST_ROW, "row"};
   int status = read_painting(source, member(node, "paint"), member(node, "styles"), form, &runs);
@@ -329,6 +367,7 @@ int read_program(const Source& source, Program* program, const std::vector<Dicti
   }
   std::sort(program->sections.begin(), program->sections.end(),
             [](const Section& a, const Section& b) { return a.number < b.number; });
+  if (status == 0) status = check_sections_apart(source, *program);
   return status;
 }
 
