@@ -268,7 +268,7 @@ int command_start(const char* device_name, const char* command, const char* dire
   std::snprintf(c->spool_path, sizeof c->spool_path, "%s%s.TXT", directory, device_name);
   std::snprintf(c->hold_path, sizeof c->hold_path, "%s%s-XXXXXX.TMP", directory, device_name);
   c->hold = mkostemps(c->hold_path, 4, O_CLOEXEC);
-  if (c->hold < 0) return fail_start(c, -1, c->hold_path);
+  if (c->hold < 0) return fail_start(c, -1, directory[0] ? directory : "./");
   char log_path[PATH_SIZE];
   std::snprintf(log_path, sizeof log_path, "%s%s.LOG", directory, device_name);
   int log = open(log_path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);

@@ -23,6 +23,7 @@
 #include "runtime/forms/values.h"
 #include "tests/support/company_files.h"
 #include "tests/support/message_capture.h"
+#include "tests/support/module_session.h"
 #include "tests/support/process.h"
 #include "tests/support/pty_screen.h"
 #include "tests/support/record_fixtures.h"
@@ -796,6 +797,22 @@ TEST_F(AgedSchedule, ALookUpListPutsTheChosenCustomerIntoTheRangeFields) {
   EXPECT_EQ(program.quit(), 0);
 }
 
+// The name the user types is the file's name: aged.txt, not AGED.TXT.
+TEST_F(AgedSchedule, AReportToAFileLandsInTheFileNamedAsTyped) {
+  ScheduleScreen program(dir);
+  ASSERT_TRUE(program.at_menu()) << program.screen().screen_text();
+  program.enter(all_options(1));
+  PtyScreen& screen = program.screen();
+  ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
+  screen.type("F\r");
+  ASSERT_TRUE(screen.wait_for_text("File Name"));
+  screen.type(dir.file("aged.txt") + "\r");
+  ASSERT_TRUE(program.at_menu()) << screen.screen_text();
+  EXPECT_NE(find_line(report_file_lines(dir.file("aged.txt")), "        GRAND TOTALS"), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("AGED.TXT")));
+  EXPECT_EQ(program.quit(), 0);
+}
+
 // A spool directory that cannot be written is named when the printer is
 // chosen, and nothing is lost: the user picks another device.
 TEST_F(AgedSchedule, ASpoolDirectoryThatCannotBeWrittenIsNamedWhenThePrinterIsChosen) {
@@ -815,6 +832,37 @@ TEST_F(AgedSchedule, ASpoolDirectoryThatCannotBeWrittenIsNamedWhenThePrinterIsCh
   std::vector<std::string> lines = program.print_entered("instead.txt");
   EXPECT_NE(find_line(lines, "        GRAND TOTALS"), nullptr);
   EXPECT_EQ(program.quit(), 0);
+}
+
+// The delivered installation with no customers at all.
+class EmptyCompany : public DeliveredCompany {};
+
+// A look-up list over a file without records says so; any key closes it,
+// and the field is entered again as it was.
+TEST_F(EmptyCompany, ALookUpOverNoCustomersSaysSoAndTheFieldGoesOn) {
+  ProgramSession session(dir, 6, "29", "VNAR29", MENU);
+  ASSERT_TRUE(session.opened) << session.screen().screen_text();
+  PtyScreen& screen = session.screen();
+  screen.type("P\r");
+  ASSERT_TRUE(screen.wait_for_text("Layout number:"));
+  screen.type("1\r1\r");
+  ASSERT_TRUE(screen.wait_for_row(21, "F6=Look-Up")) << screen.screen_text();
+  screen.press(PtyKey::F6);
+  ASSERT_TRUE(screen.wait_for_text("No Data To Display")) << screen.screen_text();
+  screen.type("x");
+  // Closed without a choice, the list says so (in a window, as the list's
+  // window is still open).
+  ASSERT_TRUE(screen.wait_for_text("Nothing was chosen from the list.")) << screen.screen_text();
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_cursor(11, 17)) << screen.screen_text();
+  for (int k = 0; k < 200 && screen.screen_text().find("No Data To Display") != std::string::npos; ++k) screen.pump(50);
+  EXPECT_EQ(screen.screen_text().find("No Data To Display"), std::string::npos) << screen.screen_text();
+  // The run that follows selects nobody and says so.
+  for (int field = 2; field <= 13; ++field) screen.type("\r");
+  for (int option = 1; option <= 8; ++option) screen.type("\r");
+  std::vector<std::string> lines = session.print_to_file("none.txt", MENU);
+  EXPECT_TRUE(screen.wait_for_row(23, "No customers selected")) << screen.screen_text();
+  EXPECT_TRUE(session.quit_to_module_menu()) << screen.screen_text();
 }
 
 // The cells that differ from the expected ones, for a failure's message.

@@ -437,7 +437,7 @@ TEST_F(Installer, DeliveredSourcesMakeACompleteInstallation) {
 
   // Every message the system shows has its own text.
   const int numbers[] = {1,  2,  4,  5,  6,  7,  9,  10, 11, 12, 13, 14, 21, 25, 26, 31, 32, 33, 34,
-                         35, 36, 37, 39, 42, 44, 46, 52, 55, 62, 63, 69, 76, 78, 79, 84, 130, 413,
+                         35, 36, 37, 39, 42, 44, 45, 46, 52, 55, 62, 63, 69, 76, 78, 79, 84, 130, 413,
                          550, 551, 552, 553, 554, 555, 556, 557, 558};
   std::string messages = read_whole_file(dir.file("AFILES/UTMESSAG.DAT"));
   use_form_screen();

@@ -765,7 +765,7 @@ TEST_F(Sys, AnUnwritableSpoolPathIsNamedInTheProblem) {
     std::string path;
   } cases[] = {
       {"", blocker + "/LPT1.TXT"},
-      {"|cat", blocker + "/LPT1-"},  // the holding file of the command's report
+      {"|cat", blocker + "/: "},  // where the command's report is kept meanwhile
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
