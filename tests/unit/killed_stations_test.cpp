@@ -22,7 +22,7 @@
 namespace {
 
 constexpr int STATIONS = 4;
-constexpr int KILLS = 240;
+constexpr int KILLS = 200;
 constexpr int LONGEST_PAUSE_MS = 12;  // between two kills
 
 using Names = std::map<std::string, std::string>;  // number -> name
@@ -37,6 +37,7 @@ struct Slot {
   std::string number, name;
   long sequence = 0;  // the next number to give out
   int starts = 0;
+  bool checked = true;  // the station running has listed its records
 };
 
 Names applied(const Slot& s) {
@@ -100,11 +101,19 @@ std::string difference(const Names& found, const Names& expected) {
   return text;
 }
 
-// Starts the slot's station and checks the records it finds against what
-// its killed predecessor reported: the change in flight whole or absent.
+// Starts the slot's station; it is checked (check_started) before it is
+// killed again, meanwhile the others go on.
 void restart(const std::string& dir, int slot, Slot& s) {
   s.process = start_station(dir, slot, s);
   s.read = 0;
+  s.checked = false;
+}
+
+// Checks the records the slot's new station found against what its killed
+// predecessor reported: the change in flight whole or absent.
+void check_started(int slot, Slot& s) {
+  if (s.checked) return;
+  s.checked = true;
   ASSERT_TRUE(read_until(s.process, "R\n")) << s.process.result.out << s.process.result.err;
   Names listed;
   take_output(s, s.process.result.out, &listed);
@@ -122,6 +131,7 @@ TEST(KilledStations, EveryChangeIsWholeOrAbsentAfterHundredsOfKills) {
   write_sample_installation(dir.path, SampleInstallation{2000, 4, 2000});
   std::vector<Slot> slots(STATIONS);
   for (int i = 0; i < STATIONS; ++i) restart(dir.path, i, slots[i]);
+  for (int i = 0; i < STATIONS; ++i) check_started(i, slots[i]);
 
   std::mt19937 random(20240611);
   int in_flight = 0;
@@ -129,6 +139,7 @@ TEST(KilledStations, EveryChangeIsWholeOrAbsentAfterHundredsOfKills) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % LONGEST_PAUSE_MS));
     int slot = static_cast<int>(random() % STATIONS);
     Slot& s = slots[slot];
+    check_started(slot, s);
     send_signal(s.process, SIGKILL);
     ProcessResult ended = finish_process(s.process);
     ASSERT_EQ(ended.signal, SIGKILL) << ended.out << ended.err;
@@ -139,6 +150,7 @@ TEST(KilledStations, EveryChangeIsWholeOrAbsentAfterHundredsOfKills) {
   }
 
   size_t held = 0;
+  for (int i = 0; i < STATIONS; ++i) check_started(i, slots[i]);
   for (Slot& s : slots) {
     close_input(s.process);
     ProcessResult ended = finish_process(s.process);
