@@ -8,6 +8,7 @@
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/field_index.h"
+#include "runtime/data/journal.h"
 
 FileSlot file_slots[FILE_SLOT_COUNT];
 
@@ -18,6 +19,7 @@ FileSlot* file_slot(int handle) {
 }
 
 void clear_file_slots() {
+  change_discard();
   std::memset(file_slots, 0, sizeof file_slots);
   drop_field_index(-1);
 }

@@ -110,7 +110,7 @@ TEST_F(StatementFiles, EachSalespersonGetsAPdfAndTheTotalsOneOfTheirOwn) {
   Pages text = text_report_pages(program.print_to_file("ALL.TXT", COMMISSION_MENU), 66);
   ASSERT_FALSE(text.empty());
   choose();
-  ASSERT_TRUE(print_named(program, "STMTS/%s.PDF", COMMISSION_MENU)) << program.screen().screen_text();
+  ASSERT_TRUE(print_named(program, "STMTS/%S.PDF", COMMISSION_MENU)) << program.screen().screen_text();
 
   std::set<std::string> files = files_in("STMTS");
   EXPECT_TRUE(files.count("TOTALS.PDF"));
@@ -133,7 +133,7 @@ TEST_F(StatementFiles, APatternThatCannotBeUsedIsRefusedWithAMessage) {
   { std::ofstream(plain) << "a file"; }
   const RefusedName names[] = {
       {"STMTS/%s/x.pdf", "cannot be used"},     // the number's place outside the file's own name
-      {"STMTS/%s-%s.pdf", "cannot be used"},    // twice
+      {"STMTS/%s-%S.pdf", "cannot be used"},    // twice
       {"NOWHERE/%s.pdf", "File not found"},      // a directory that is not there
       {"PLAIN/%s.pdf", "File not found"},        // a file in the directory's place
   };
