@@ -3,10 +3,10 @@
 // (by number; by name and number), against SQLite doing the same lookups
 // and inserts on a table with the same two indexes, in autocommit mode with
 // prepared statements. SQLite runs in WAL mode, its fastest, with
-// synchronous=NORMAL: no flush at a commit, so that, as with our record
-// layer's default, a killed process loses nothing and a power cut may;
-// the same is also measured with its default rollback journal
-// (synchronous=OFF, again no flush), labelled as such. All start from the
+// synchronous=OFF: nothing is ever flushed, as with our record layer's
+// default (a killed process loses nothing, a power cut may); the same is
+// also measured with its default rollback journal (synchronous=OFF again),
+// labelled as such. All start from the
 // same 50,000 records. Every benchmark runs five times; the last lines
 // printed are the ratios of the medians.
 #include <benchmark/benchmark.h>
@@ -222,7 +222,7 @@ struct Setup {
     if (open_company_files("VNAR", "01", list) != 0) std::abort();
     for (int i = 0; i < PRELOADED; ++i)
       if (add_own(customer(i)) != 0) std::abort();
-    wal = new SqliteCustomers(dir + "wal.db", "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL");
+    wal = new SqliteCustomers(dir + "wal.db", "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF");
     rollback = new SqliteCustomers(dir + "rollback.db", "PRAGMA synchronous=OFF");
   }
   ~Setup() {
@@ -322,11 +322,11 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("Medians of %d runs; above 1.00 means ours is faster.\n", REPETITIONS);
-  std::printf("SQLite lookup time / find_key time, WAL (synchronous=NORMAL): %.2f\n",
+  std::printf("SQLite lookup time / find_key time, WAL (synchronous=OFF): %.2f\n",
               reporter.ratio("BM_sqlite_wal_lookup", "BM_find_key"));
   std::printf("SQLite lookup time / find_key time, default rollback journal (synchronous=OFF): %.2f\n",
               reporter.ratio("BM_sqlite_rollback_journal_lookup", "BM_find_key"));
-  std::printf("SQLite insert time / read_record 'A' time, WAL (synchronous=NORMAL): %.2f\n",
+  std::printf("SQLite insert time / read_record 'A' time, WAL (synchronous=OFF): %.2f\n",
               reporter.ratio("BM_sqlite_wal_insert", "BM_read_record_add"));
   std::printf("SQLite insert time / read_record 'A' time, default rollback journal (synchronous=OFF): %.2f\n",
               reporter.ratio("BM_sqlite_rollback_journal_insert", "BM_read_record_add"));

@@ -12,7 +12,12 @@
 namespace {
 
 constexpr HandleSlot slot_of_kind(int fd, SlotKind kind) {
-  return HandleSlot{fd, kind, nullptr, 0, -1, -1, -1, {}};
+  HandleSlot slot{};
+  slot.fd = fd;
+  slot.kind = kind;
+  slot.identity = -1;
+  slot.wait_fd = slot.journal_fd = -1;
+  return slot;
 }
 
 HandleSlot slots[HANDLE_COUNT] = {
@@ -73,11 +78,19 @@ int locked_elsewhere(int fd, int64_t position, int count, bool writing) {
   return range.l_type == F_UNLCK ? 0 : 1;
 }
 
+// 1 when a transfer of the file handle needs the mandatory-lock probe:
+// another handle may hold a record lock. A handle opened exclusively has no
+// register and always probes: no station can hold a lock there, but a lock
+// taken outside the system may, and such handles are few and seldom busy.
+bool probe_needed(HandleSlot* slot) {
+  return slot->exclusive || lock_register_others_may_hold(&slot->locks, slot->fd);
+}
+
 // The slot of a transfer after its mandatory-lock check.
 HandleSlot* transfer_slot(int handle, int count, bool writing) {
   HandleSlot* slot = used_slot(handle);
   if (!slot) return nullptr;
-  if (slot->kind == SLOT_FILE && count > 0) {
+  if (slot->kind == SLOT_FILE && count > 0 && probe_needed(slot)) {
     int held = locked_elsewhere(slot->fd, slot->position, count, writing);
     if (held < 0) return nullptr;
     if (held) {
@@ -85,6 +98,7 @@ HandleSlot* transfer_slot(int handle, int count, bool writing) {
       extended_error = LOCK_VIOLATION;
       return nullptr;
     }
+    lock_register_probe_was_clean(&slot->locks);
   }
   return slot;
 }
@@ -127,9 +141,10 @@ int transfer(int handle, Transfer t, int count, bool unchecked = false) {
 }
 
 int install(int handle, int fd, SlotKind kind, void (*close_routine)(int),
-            const char* path = nullptr) {
+            const char* path = nullptr, bool exclusive = false) {
   slots[handle] = slot_of_kind(fd, kind);
   slots[handle].close_routine = close_routine;
+  slots[handle].exclusive = exclusive;
   if (path && std::strlen(path) < sizeof slots[handle].path)
     std::strcpy(slots[handle].path, path);
   return handle;
@@ -176,7 +191,7 @@ int file_open(const char* path, bool exclusive) {
   int fd = open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) return -1;
   if (descriptor_share_lock(fd, exclusive) < 0) return fail_closing(fd);
-  return install(handle, fd, SLOT_FILE, nullptr, path);
+  return install(handle, fd, SLOT_FILE, nullptr, path, exclusive);
 }
 
 int file_create(const char* path, bool exclusive) {
@@ -189,7 +204,7 @@ int file_create(const char* path, bool exclusive) {
   if (descriptor_share_lock(fd, true) < 0 || ftruncate(fd, 0) < 0 ||
       (!exclusive && descriptor_share_lock(fd, false) < 0))
     return fail_closing(fd);
-  return install(handle, fd, SLOT_FILE, nullptr, path);
+  return install(handle, fd, SLOT_FILE, nullptr, path, exclusive);
 }
 
 int file_close(int handle) {
@@ -206,7 +221,11 @@ int file_close(int handle) {
     slot.close_routine(slot.fd);
     return 0;
   }
-  return close(slot.fd);
+  int result = close(slot.fd);
+  int saved = errno;
+  lock_register_release(&slot.locks);  // after the descriptor, with its locks
+  errno = saved;
+  return result;
 }
 
 int file_remove(const char* path) {
@@ -244,30 +263,39 @@ int file_write(int handle, const void* buffer, int count) {
   return transfer(handle, {nullptr, static_cast<const char*>(buffer)}, count);
 }
 
-int file_lock_range(int handle, int64_t offset, int64_t length) {
+// A record lock request, announced in the file's lock register first (a
+// lock that cannot be announced is not taken) and withdrawn when refused.
+int record_lock(int handle, int64_t offset, int64_t length, bool wait) {
   extended_error = 0;
-  const HandleSlot* slot = used_slot(handle);
+  HandleSlot* slot = used_slot(handle);
   if (!slot) return -1;
   if (length <= 0) return 0;
-  if (ofd_lock(slot->fd, F_WRLCK, offset, length, false) == 0) return 0;
-  if (is_conflict(errno)) extended_error = LOCK_VIOLATION;
+  bool registered = slot->kind == SLOT_FILE && !slot->exclusive;
+  if (registered && lock_register_announce(&slot->locks, slot->fd, offset, length) < 0) return -1;
+  if (ofd_lock(slot->fd, F_WRLCK, offset, length, wait) == 0) return 0;
+  int saved = errno;
+  if (registered) lock_register_withdraw(&slot->locks, offset, length);
+  errno = saved;
+  if (!wait && is_conflict(errno)) extended_error = LOCK_VIOLATION;
   return -1;
 }
 
+int file_lock_range(int handle, int64_t offset, int64_t length) { return record_lock(handle, offset, length, false); }
+
 int file_lock_range_wait(int handle, int64_t offset, int64_t length) {
-  extended_error = 0;
-  const HandleSlot* slot = used_slot(handle);
-  if (!slot) return -1;
-  if (length <= 0) return 0;
-  return ofd_lock(slot->fd, F_WRLCK, offset, length, true);
+  return record_lock(handle, offset, length, true);
 }
 
 int file_unlock_range(int handle, int64_t offset, int64_t length) {
   extended_error = 0;
-  const HandleSlot* slot = used_slot(handle);
+  HandleSlot* slot = used_slot(handle);
   if (!slot) return -1;
   if (length <= 0) return 0;
-  return ofd_lock(slot->fd, F_UNLCK, offset, length, false);
+  int result = ofd_lock(slot->fd, F_UNLCK, offset, length, false);
+  int saved = errno;
+  if (slot->kind == SLOT_FILE && !slot->exclusive) lock_register_withdraw(&slot->locks, offset, length);
+  errno = saved;
+  return result;
 }
 
 int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd)) {

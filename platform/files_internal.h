@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/lock_register.h"
+
 enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT_DEVICE };
 
 // The longest file path a handle keeps (longer ones open, but have no
@@ -12,11 +14,12 @@ enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT
 constexpr int KEPT_PATH_SIZE = 256;
 
 // A file handle keeps its own position and transfers with pread/pwrite, so
-// a positioned record transfer costs the lock probe and one transfer call.
-// A file handle may also have two descriptors of its own beside fd, opened
-// when first needed and closed with the handle: a second open of the file
-// that waits for other handles' locks (wait_fd), and the journal beside
-// the file (journal_fd).
+// a positioned record transfer costs the lock probe and one transfer call;
+// a handle opened shared leaves the probe out while its lock register tells
+// that no other handle holds a record lock. A file handle may also have two descriptors of its own
+// beside fd, opened when first needed and closed with the handle: a second
+// open of the file that waits for other handles' locks (wait_fd), and the
+// journal beside the file (journal_fd).
 struct HandleSlot {
   int fd;
   SlotKind kind;
@@ -25,6 +28,8 @@ struct HandleSlot {
   int64_t identity;  // the file's inode number, -1 until asked for
   int wait_fd;
   int journal_fd;
+  bool exclusive;    // opened (or created) exclusively
+  LockRegister locks;
   char path[KEPT_PATH_SIZE];  // empty when not kept
 };
 
