@@ -315,6 +315,11 @@ int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd)) {
   return install(handle, fd, SLOT_DEVICE, close_routine);
 }
 
+int file_probes_locks(int handle) {
+  HandleSlot* slot = file_slot_of(handle);
+  return slot && probe_needed(slot) ? 1 : 0;
+}
+
 int file_sync(int handle) {
   extended_error = 0;
   const HandleSlot* slot = file_slot_of(handle);

@@ -17,7 +17,9 @@
 // range is free. Because Linux locks are advisory, every read and write
 // first looks for a lock of another handle over the bytes it would transfer
 // and fails with EACCES when there is one; file_wait_unlocked sleeps until
-// such a lock is gone.
+// such a lock is gone. A handle opened shared skips that probe while the
+// file's lock register (lock_register.h), which every process keeps, shows
+// that no other handle holds a record lock.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +65,12 @@ int file_lock_range_wait(int handle, int64_t offset, int64_t length);
 // Sleeps until no other handle holds a lock over part of the range (the
 // lock that refused a transfer); 0 then, at once when none is held.
 int file_wait_unlocked(int handle, int64_t offset, int64_t length);
+
+// 1 while transfers of the handle look for other handles' record locks
+// first: it was opened exclusively, or its file's lock register shows (or
+// lacks, or cannot tell) that another handle may hold one; 0 while the
+// register shows none. For the tests of the register.
+int file_probes_locks(int handle);
 
 // Flushes the file's data to the disk.
 int file_sync(int handle);

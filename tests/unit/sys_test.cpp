@@ -449,6 +449,39 @@ TEST_F(Sys, TransfersOfARangeLockedByAnotherStationGive6) {
   EXPECT_EQ(numbered_bytes(1000), file_contents(p));
 }
 
+// The probe that reads leave out while the file's lock register shows no
+// other holder: a record another station holds is refused as soon as it
+// holds it; once that station is killed (or has ended without letting its
+// file go), the lock is gone and the read goes through, and the place it
+// left is cleared, so that reads go back to leaving the probe out; a
+// station that locks the record again is found.
+TEST_F(Sys, ReadsOfARecordAnotherStationHoldsAreRefusedWhetherItLivesOrIsKilled) {
+  std::string p = data_file();
+  int16_t handle = open_file(p);
+  char record[100];
+  auto read_until_no_probe = [&] {
+    for (int k = 0; k < 1000 && file_probes_locks(handle); ++k)
+      ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 2L, 100, handle));
+    EXPECT_EQ(0, file_probes_locks(handle));
+  };
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 2L, 100, handle));
+  EXPECT_EQ(0, file_probes_locks(handle));
+  Child holder = start_holder(p, "lock", 2, 100);
+  ASSERT_EQ("0", read_line(holder.output));
+  EXPECT_EQ(1, file_probes_locks(handle));
+  EXPECT_EQ(ST_LOCKED, sys_request(SYS_READ, record, 2L, 100, handle));
+  EXPECT_EQ(ST_OK, sys_request(SYS_READ, record, 3L, 100, handle));
+  kill_child(holder);
+  EXPECT_EQ(ST_OK, sys_request(SYS_READ, record, 2L, 100, handle));
+  read_until_no_probe();
+  Child again = start_holder(p, "lock", 2, 100);
+  ASSERT_EQ("0", read_line(again.output));
+  EXPECT_EQ(ST_LOCKED, sys_request(SYS_READ, record, 2L, 100, handle));
+  EXPECT_EQ(0, finish(again));
+  EXPECT_EQ(ST_OK, sys_request(SYS_READ, record, 2L, 100, handle));
+  read_until_no_probe();
+}
+
 TEST_F(Sys, ClosingASecondHandleKeepsTheLocksOfTheFirst) {
   std::string p = data_file();
   int16_t first = open_file(p);
