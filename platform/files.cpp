@@ -124,11 +124,16 @@ ssize_t transfer_once(HandleSlot* slot, Transfer t, int done, int count) {
 }
 
 // Transfers until count bytes are done or the file ends; unless unchecked,
-// after the mandatory-lock check.
+// after the mandatory-lock check. A file's bytes are read from its mapped
+// windows where they can be.
 int transfer(int handle, Transfer t, int count, bool unchecked = false) {
   extended_error = 0;
   HandleSlot* slot = unchecked ? used_slot(handle) : transfer_slot(handle, count, t.from != nullptr);
   if (!slot) return -1;
+  if (slot->kind == SLOT_FILE && t.into && file_maps_read(&slot->maps, slot->fd, slot->position, t.into, count) == count) {
+    slot->position += count;
+    return count;
+  }
   int done = 0;
   while (done < count) {
     ssize_t n = transfer_once(slot, t, done, count - done);
@@ -221,6 +226,7 @@ int file_close(int handle) {
     slot.close_routine(slot.fd);
     return 0;
   }
+  file_maps_release(&slot.maps);
   int result = close(slot.fd);
   int saved = errno;
   lock_register_release(&slot.locks);  // after the descriptor, with its locks

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "platform/file_maps.h"
 #include "platform/lock_register.h"
 
 enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT_DEVICE };
@@ -13,8 +14,9 @@ enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT
 // journal and wait with the path of /proc).
 constexpr int KEPT_PATH_SIZE = 256;
 
-// A file handle keeps its own position and transfers with pread/pwrite, so
-// a positioned record transfer costs the lock probe and one transfer call;
+// A file handle keeps its own position and reads from mapped windows of the
+// file (file_maps.h) or with pread, writes with pwrite, so a positioned
+// record transfer costs the lock probe and at most one transfer call;
 // a handle opened shared leaves the probe out while its lock register tells
 // that no other handle holds a record lock. A file handle may also have two descriptors of its own
 // beside fd, opened when first needed and closed with the handle: a second
@@ -30,6 +32,7 @@ struct HandleSlot {
   int journal_fd;
   bool exclusive;    // opened (or created) exclusively
   LockRegister locks;
+  FileMaps maps;     // reads come from mapped windows of the file
   char path[KEPT_PATH_SIZE];  // empty when not kept
 };
 

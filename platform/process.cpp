@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_maps.h"
 #include "platform/tty.h"
 
 namespace {
@@ -80,6 +81,7 @@ void process_catch_signals(EndingSignalHandler handler) {
   use_signal_stack();
   for (int s : IGNORED_SIGNALS) set_disposition(s, SIG_IGN, 0);
   for (int s : ENDING_SIGNALS) set_disposition(s, on_ending_signal, SA_ONSTACK);
+  file_maps_keep_fault_handler();
 }
 
 static void mask_ending_signals(int how) {

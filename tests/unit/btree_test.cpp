@@ -340,11 +340,16 @@ TEST(BtreeCheck, ANodeReachedTwiceIsReportedAndNotWalkedAgain) {
                                                          "node 2 is neither in the tree nor free"}));
 }
 
+// The file is found cut short when it is opened (no station cuts short a
+// file another has open; one cut under an open handle reads as its mapped
+// pages still show it).
 TEST(BtreeDamage, TruncatedFileGivesShortReadAndMarks) {
   Tree t(small_nodes());
   t.insert_all("abcdefghijklmnopq");
   StoredIndexHeader h = t.header();
+  sys_request(SYS_CLOSE, t.handle);
   ASSERT_EQ(truncate(t.path.c_str(), 64L * h.root_node), 0);
+  t.handle = open_shared(t.path);
   EXPECT_EQ(t.find(Bytes{'a'}, 1, FIND_EQUAL), -ST_SHORT);
   EXPECT_EQ(t.insert("r"), ST_SHORT);
   EXPECT_EQ(t.header().damaged, 'Y');

@@ -396,6 +396,22 @@ TEST_F(Sys, TwoHandlesOfOneProcessShareAsTwoStations) {
   EXPECT_EQ(ST_OK, open_status(p, 0, &handle));
 }
 
+// Reads come from mapped pages of the file: a file cut short under an open
+// handle (which no station does) makes a read of a page beyond its new end
+// fault; the fault is caught and the read gives the short read that the
+// file now holds.
+TEST_F(Sys, AFileCutShortUnderAnOpenHandleGivesAShortReadNotAFault) {
+  std::string p = data_file(3 * 4096);
+  int16_t handle = open_file(p);
+  char record[100];
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 90L, 100, handle));  // bytes 9000..9099
+  EXPECT_EQ(std::string(record, 100), numbered_bytes(9100).substr(9000));
+  ASSERT_EQ(0, truncate(p.c_str(), 4096));
+  EXPECT_EQ(ST_SHORT, sys_request(SYS_READ, record, 90L, 100, handle));
+  EXPECT_EQ(ST_OK, sys_request(SYS_READ, record, 1L, 100, handle));
+  EXPECT_EQ(std::string(record, 100), numbered_bytes(200).substr(100));
+}
+
 // ---- record locks between stations ------------------------------------------
 
 TEST_F(Sys, ARecordLockedByAnotherStationGives6UntilReleased) {
