@@ -134,6 +134,7 @@ int transfer(int handle, Transfer t, int count, bool unchecked = false) {
     slot->position += count;
     return count;
   }
+  if (slot->kind == SLOT_FILE && t.from) lock_register_before_write(&slot->locks);
   int done = 0;
   while (done < count) {
     ssize_t n = transfer_once(slot, t, done, count - done);
@@ -324,6 +325,13 @@ int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd)) {
 int file_probes_locks(int handle) {
   HandleSlot* slot = file_slot_of(handle);
   return slot && probe_needed(slot) ? 1 : 0;
+}
+
+int64_t file_update_count(int handle) {
+  HandleSlot* slot = file_slot_of(handle);
+  if (!slot) return -1;
+  // A file opened exclusively has no other writer.
+  return slot->exclusive ? 0 : lock_register_updates(&slot->locks, slot->fd);
 }
 
 int file_sync(int handle) {

@@ -72,6 +72,12 @@ int file_wait_unlocked(int handle, int64_t offset, int64_t length);
 // register shows none. For the tests of the register.
 int file_probes_locks(int handle);
 
+// The count of the updates made to the file under its first record's lock
+// (lock_register.h), the same at two moments only if no such update cut
+// across the time between; -1 while one is being made or when it cannot be
+// told.
+int64_t file_update_count(int handle);
+
 // Flushes the file's data to the disk.
 int file_sync(int handle);
 // The path a file handle was opened or created with ("" when not kept),

@@ -18,6 +18,7 @@
 struct SharedLockPage {
   std::atomic<uint64_t> magic;
   std::atomic<uint64_t> holders;  // bit k: the handle at place k may hold record locks
+  std::atomic<uint64_t> updates;  // odd while an update under the first record's lock is made
 };
 
 namespace {
@@ -177,12 +178,32 @@ int lock_register_announce(LockRegister* r, int fd, int64_t offset, int64_t leng
     else
       r->overflowed = true;
   }
+  if (offset == 0) r->holds_first = true;
   if (first) r->page->holders.fetch_or(r->own_bit);
   return 0;
 }
 
+void lock_register_before_write(LockRegister* r) {
+  if (r->fd < 0 || !r->holds_first || r->updating) return;
+  uint64_t count = r->page->updates.load();
+  // Odd already: a holder died in the middle of its update; it stays odd.
+  if (!(count & 1)) r->page->updates.store(count + 1);
+  r->updating = true;
+}
+
+int64_t lock_register_updates(LockRegister* r, int fd) {
+  if (!attached(r, fd)) return -1;
+  uint64_t count = r->page->updates.load(std::memory_order_acquire);
+  return count & 1 ? -1 : static_cast<int64_t>(count & (~uint64_t{0} >> 1));
+}
+
 void lock_register_withdraw(LockRegister* r, int64_t offset, int64_t length) {
   if (r->fd < 0 || r->place < 0) return;
+  if (offset == 0 && r->holds_first) {
+    // The update made under the first record's lock ends with the lock.
+    if (r->updating) r->page->updates.store((r->page->updates.load() | 1) + 1, std::memory_order_release);
+    r->holds_first = r->updating = false;
+  }
   for (int k = 0; k < r->held_count; ++k) {
     if (r->held[k].offset != offset || r->held[k].length != length) continue;
     r->held[k] = r->held[--r->held_count];

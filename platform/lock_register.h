@@ -17,6 +17,14 @@
 // clears it; a handle that finds no free place sets the shared last bit,
 // which stays until the page is made anew. The page is removed by the last
 // handle that lets it go (a read lock on its first byte marks each user).
+//
+// The page also counts the updates made under the lock of the file's first
+// record (the header lock of a data file, node 0 of an index), which every
+// change of an index holds: the count is odd from the first write made
+// under that lock until the lock goes, so that a search that reads the
+// index without the lock can tell, by an even count that has not moved,
+// that no update cut across its reads. A holder killed in the middle leaves
+// the count odd, and searches take the lock, until the next update ends.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +49,8 @@ struct LockRegister {
   int held_count = 0;
   bool overflowed = false;
   uint32_t clean_probes = 0;  // probes that found nothing since the last look at dead places
+  bool holds_first = false;   // a lock of the file's first record is listed
+  bool updating = false;      // this handle has made the update count odd
 };
 
 // 1 when a handle other than this one may hold a record lock on the file
@@ -61,3 +71,10 @@ void lock_register_withdraw(LockRegister* r, int64_t offset, int64_t length);
 // When the handle is closed (after its descriptor, so that its locks are
 // gone): its bit cleared, the page let go and removed by its last user.
 void lock_register_release(LockRegister* r);
+
+// Before a write through the handle: under a lock of the first record, the
+// update count becomes odd (once per holding of the lock).
+void lock_register_before_write(LockRegister* r);
+// The update count, even; -1 while an update is being made or when the
+// file has no register.
+int64_t lock_register_updates(LockRegister* r, int fd);

@@ -57,6 +57,11 @@ int sys_lock_waiting(long record, int length, int handle);
 // lock that made a read or write give 6); 0, or a lock status.
 int sys_wait_unlocked(long record, int length, int handle);
 
+// The update count of the file open on handle (file_update_count in the
+// Linux layer): a search that reads an index without its node 0 lock takes
+// its result only when the count was not -1 before and is the same after.
+int64_t sys_update_count(int handle);
+
 void upper_case(char* text);
 int upper_char(int c);
 // Releases every lock of the lock table; the table's descriptors live in

@@ -133,3 +133,5 @@ int sys_seek(ArgList& args) {
   int64_t offset = args.next_int();
   return file_seek(handle, offset) < 0 ? failure(CODE_SEEK) : ST_OK;
 }
+
+int64_t sys_update_count(int handle) { return file_update_count(handle); }

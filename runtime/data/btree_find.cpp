@@ -1,10 +1,13 @@
-// find_key: one root-to-leaf descent under the index header lock, keeping
-// the best entry met so far (mode 0: the smallest entry not below the key,
-// mode 1: the smallest entry above it, mode -1: the largest entry below it).
+// find_key: one root-to-leaf descent, keeping the best entry met so far
+// (mode 0: the smallest entry not below the key, mode 1: the smallest entry
+// above it, mode -1: the largest entry below it). It is made first without
+// the index header lock and taken when the index's update count shows that
+// no update cut across it; else it is made again under the lock.
 #include <cstring>
 
 #include "runtime/core/memory.h"
 #include "runtime/core/status.h"
+#include "runtime/core/sys.h"
 #include "runtime/data/journal.h"
 #include "runtime/data/btree_node.h"
 #include "runtime/data/dictionary.h"
@@ -40,47 +43,74 @@ int32_t search_step(IndexTree* tree, const uint8_t* node, int count, const uint8
   return node_pointer(tree, node, below);
 }
 
-int32_t btree_find(int handle, int node_size, void* key, int significant, int mode) {
-  IndexTree tree;
-  int status = open_tree(&tree, handle, node_size);
-  if (status != ST_OK) return -status;
-  uint8_t flag = tree.header.damaged;
-  if (flag == INDEX_DAMAGED || flag == INDEX_REBUILDING || prepare_tree(&tree) != ST_OK) {
-    close_tree(&tree);
-    return -ST_INDEX_DAMAGED;
-  }
-  if (tree.header.tree_height == 0) {
-    close_tree(&tree);
-    return -ST_KEY_NOT_FOUND;
-  }
-  int length = tree.header.entry_length;
+namespace {
+
+// The search in an open tree, as find_key does it: the record number found
+// (key then holds the entry found) or -status; key untouched for a damaged
+// or empty index.
+int32_t find_in_tree(IndexTree* tree, uint8_t* key, int significant, int mode) {
+  uint8_t flag = tree->header.damaged;
+  if (flag == INDEX_DAMAGED || flag == INDEX_REBUILDING || prepare_tree(tree) != ST_OK) return -ST_INDEX_DAMAGED;
+  if (tree->header.tree_height == 0) return -ST_KEY_NOT_FOUND;
+  int length = tree->header.entry_length;
   if (significant < 0) significant = 0;
   if (significant > length) significant = length;
-  uint8_t* search = static_cast<uint8_t*>(key);
-  std::memset(search + significant, 0, length - significant);
+  std::memset(key + significant, 0, length - significant);
   uint8_t result[MAX_ENTRY_LENGTH] = {};
-
-  uint8_t* node = node_buffers(&tree, 1, SITE_FIND_KEY);
-  int32_t n = tree.header.root_node;
+  uint8_t* node = node_buffers(tree, 1, SITE_FIND_KEY);
+  int32_t n = tree->header.root_node;
   int exact = 0;
   int32_t failure = 0;
-  for (int level = 1; level <= tree.header.tree_height && n != 0 && !exact; ++level) {
-    int count = read_search_node(&tree, n, node);
+  for (int level = 1; level <= tree->header.tree_height && n != 0 && !exact; ++level) {
+    int count = read_search_node(tree, n, node);
     if (count < 0) {
       failure = count;
       break;
     }
-    n = search_step(&tree, node, count, search, mode, result, &exact);
+    n = search_step(tree, node, count, key, mode, result, &exact);
   }
   mem_free(node);
-  close_tree(&tree);
   if (failure) return failure;
-
   int32_t record = load_be32(result + length - RECORD_NUMBER_SIZE);
   if (record <= 0) record = -ST_KEY_NOT_FOUND;
-  if (mode == FIND_EQUAL && std::memcmp(result, search, significant) != 0)
-    record = -ST_KEY_NOT_FOUND;
-  std::memcpy(search, result, length);
+  if (mode == FIND_EQUAL && std::memcmp(result, key, significant) != 0) record = -ST_KEY_NOT_FOUND;
+  std::memcpy(key, result, length);
+  return record;
+}
+
+// The search without node 0's lock, on a copy of the key: taken only when
+// no update of the index cut across it (the file's update count is the
+// same before and after), or a read met the lock of an update; 1 with
+// *record set and the key as the search left it, or 0 to search under the
+// lock.
+int search_without_lock(int handle, int node_size, uint8_t* key, int significant, int mode, int32_t* record) {
+  if (in_change(handle)) return 0;
+  int64_t before = sys_update_count(handle);
+  if (before < 0) return 0;
+  IndexTree tree;
+  if (read_tree(&tree, handle, node_size) != ST_OK) return 0;
+  int length = tree.header.entry_length;
+  if (length < MIN_ENTRY_LENGTH || length > MAX_ENTRY_LENGTH) return 0;
+  uint8_t copy[MAX_ENTRY_LENGTH];
+  std::memcpy(copy, key, length);
+  int32_t found = find_in_tree(&tree, copy, significant, mode);
+  if (found == -ST_LOCKED || sys_update_count(handle) != before) return 0;
+  std::memcpy(key, copy, length);
+  *record = found;
+  return 1;
+}
+
+}  // namespace
+
+int32_t btree_find(int handle, int node_size, void* key, int significant, int mode) {
+  uint8_t* search = static_cast<uint8_t*>(key);
+  int32_t record = 0;
+  if (search_without_lock(handle, node_size, search, significant, mode, &record)) return record;
+  IndexTree tree;
+  int status = open_tree(&tree, handle, node_size);
+  if (status != ST_OK) return -status;
+  record = find_in_tree(&tree, search, significant, mode);
+  close_tree(&tree);
   return record;
 }
 

@@ -64,6 +64,14 @@ int open_tree(IndexTree* tree, int handle, int node_size) {
   return status;
 }
 
+int read_tree(IndexTree* tree, int handle, int node_size) {
+  tree->handle = handle;
+  tree->node_size = node_size;
+  tree->header_changed = 0;
+  tree->locked = 0;
+  return read_index_header(&tree->header, handle);
+}
+
 int close_tree(IndexTree* tree) {
   int status = ST_OK;
   if (tree->header_changed) status = write_index_header(&tree->header, tree->handle);

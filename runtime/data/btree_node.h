@@ -37,6 +37,9 @@ struct PathStep {
 // change of the data file, journal.h); reads the header into tree. 0, or
 // the lock or read status (node 0 is unlocked again).
 int open_tree(IndexTree* tree, int handle, int node_size);
+// Reads the header into tree without node 0's lock, for a search that
+// makes sure by other means that no update cut across it (btree_find).
+int read_tree(IndexTree* tree, int handle, int node_size);
 // Writes the header when it changed and unlocks node 0. The write status.
 int close_tree(IndexTree* tree);
 // Sets the tree's limits from its header; 0, or 32 when the header is not

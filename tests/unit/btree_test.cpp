@@ -21,6 +21,7 @@
 #include "runtime/data/record_file.h"
 #include "tools/archeck/btree_check.h"
 #include "tests/support/index_files.h"
+#include "tests/support/process.h"
 #include "tests/support/stdio_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -501,6 +502,41 @@ TEST(BtreeWalk, EmptyAndDamagedIndexesEndAsFindKeyDoes) {
   t.patch(28, {INDEX_DAMAGED});
   EXPECT_EQ(next_index_entry(&walk, entry.data()), -ST_INDEX_DAMAGED);
   end_index_walk(&walk);
+}
+
+// Searches go without the index lock while no update cuts across them: a
+// station splitting and merging nodes all the time never makes a search
+// miss an entry that stays in the index or find a wrong one.
+TEST(BtreeFind, SearchesWhileAnotherStationChangesTheIndexFindEveryEntryThatStays) {
+  IndexSpec spec = small_nodes(2000);
+  Tree t(spec);
+  std::vector<Bytes> staying;
+  for (int k = 0; k < 200; ++k) {
+    char key[8];
+    std::snprintf(key, sizeof key, "S%05d", k);
+    Bytes e = make_entry(std::string(key) + std::string(KEY - 6, ' '), KEY, 7);
+    ASSERT_EQ(btree_insert(t.handle, spec.node_size, e.data(), spec.entry_length), ST_OK);
+    staying.push_back(e);
+  }
+  ProcessSpec churner;
+  churner.program = AR_BIN_DIR "/index_churner";
+  churner.arguments = {t.path, std::to_string(spec.node_size), std::to_string(spec.entry_length), "5"};
+  churner.close_input = false;
+  RunningProcess station = start_process(churner);
+  ASSERT_TRUE(read_until(station, "R\n")) << station.result.out;
+  int misses = 0;
+  for (int round = 0; round < 5; ++round) {
+    for (const Bytes& e : staying) {
+      Bytes found;
+      int32_t record = t.find(Bytes(e.begin(), e.begin() + KEY), KEY, FIND_EQUAL, &found);
+      if ((record != 7 || found != e) && ++misses <= 5)
+        ADD_FAILURE() << "round " << round << ": " << std::string(e.begin(), e.begin() + KEY) << " gave " << record;
+    }
+  }
+  ProcessResult churned = finish_process(station);
+  EXPECT_EQ(misses, 0);
+  EXPECT_EQ(churned.exit_status, 0) << churned.out;
+  EXPECT_TRUE(t.problem_texts().empty());
 }
 
 }  // namespace

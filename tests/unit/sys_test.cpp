@@ -115,12 +115,12 @@ void kill_child(Child& child) {
   close(child.output);
 }
 
-// A second station: opens path in mode, or locks a record; gives the status
-// it reports and keeps running.
+// A second station: opens path in mode, or locks a record (and writes it
+// back, for "update"); gives the status it reports and keeps running.
 Child start_holder(const std::string& path, const std::string& mode, long record = 0,
                    int length = 0) {
   std::vector<std::string> args = {"lock_holder", path, mode};
-  if (mode == "lock") {
+  if (mode == "lock" || mode == "update") {
     args.push_back(std::to_string(record));
     args.push_back(std::to_string(length));
   }
@@ -496,6 +496,38 @@ TEST_F(Sys, ReadsOfARecordAnotherStationHoldsAreRefusedWhetherItLivesOrIsKilled)
   EXPECT_EQ(0, finish(again));
   EXPECT_EQ(ST_OK, sys_request(SYS_READ, record, 2L, 100, handle));
   read_until_no_probe();
+}
+
+// The update count that lets searches go without the index lock: -1 from
+// the first write under another station's lock of the file's first record
+// until it lets the lock go, then one more update than before; a station
+// killed in the middle leaves it at -1 until the next update ends.
+TEST_F(Sys, TheUpdateCountTellsOfEveryUpdateUnderTheFirstRecordsLock) {
+  std::string p = data_file();
+  int16_t handle = open_file(p);
+  int64_t before = file_update_count(handle);
+  ASSERT_GE(before, 0);
+  Child holder = start_holder(p, "lock", 0, 100);
+  ASSERT_EQ("0", read_line(holder.output));
+  EXPECT_EQ(before, file_update_count(handle));  // a lock without a write
+  EXPECT_EQ(0, finish(holder));
+  Child updater = start_holder(p, "update", 0, 100);
+  ASSERT_EQ("0", read_line(updater.output));
+  EXPECT_EQ(-1, file_update_count(handle));
+  EXPECT_EQ(0, finish(updater));
+  int64_t after = file_update_count(handle);
+  EXPECT_GT(after, before);
+  Child killed = start_holder(p, "update", 0, 100);
+  ASSERT_EQ("0", read_line(killed.output));
+  kill_child(killed);
+  EXPECT_EQ(-1, file_update_count(handle));
+  char record[100];
+  ASSERT_EQ(ST_OK, sys_request(SYS_LOCK, 0L, 100, handle));
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 0L, 100, handle));
+  ASSERT_EQ(ST_OK, sys_request(SYS_WRITE, record, 0L, 100, handle));
+  EXPECT_EQ(-1, file_update_count(handle));
+  ASSERT_EQ(ST_OK, sys_request(SYS_UNLOCK, 0L, 100, handle));
+  EXPECT_GT(file_update_count(handle), after);
 }
 
 TEST_F(Sys, ClosingASecondHandleKeepsTheLocksOfTheFirst) {
