@@ -15,6 +15,10 @@
 namespace {
 
 constexpr int64_t WINDOW_SIZE = int64_t{1} << 20;
+// After this many windows, a handle that has served fewer than READS_PER_WINDOW
+// reads per window mapped stops mapping.
+constexpr uint32_t WINDOWS_BEFORE_JUDGING = 64;
+constexpr uint32_t READS_PER_WINDOW = 8;
 
 sigjmp_buf copy_fault;
 volatile sig_atomic_t copying;
@@ -80,6 +84,11 @@ MapWindow* window_for(FileMaps* maps, int fd, int64_t offset, int count) {
       if (w.used < chosen->used) chosen = &w;
   }
   unmap(chosen);
+  if (++maps->mapped >= WINDOWS_BEFORE_JUDGING && maps->clock < READS_PER_WINDOW * maps->mapped) {
+    file_maps_release(maps);
+    maps->off = true;
+    return nullptr;
+  }
   int64_t length = page_rounded(maps->known_size) - start;
   if (length > WINDOW_SIZE) length = WINDOW_SIZE;
   if (length < offset + count - start) return nullptr;
@@ -104,7 +113,7 @@ __attribute__((noinline)) int copy_guarded(void* to, const uint8_t* from, int co
 }  // namespace
 
 int file_maps_read(FileMaps* maps, int fd, int64_t offset, void* buffer, int count) {
-  if (count <= 0 || offset < 0 || offset / WINDOW_SIZE != (offset + count - 1) / WINDOW_SIZE) return -1;
+  if (maps->off || count <= 0 || offset < 0 || offset / WINDOW_SIZE != (offset + count - 1) / WINDOW_SIZE) return -1;
   if (offset + count > maps->known_size) {
     struct stat status;
     if (fstat(fd, &status) != 0) return -1;

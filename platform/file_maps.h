@@ -1,8 +1,11 @@
 // Reads of a file through windows of the operating system's own page cache
 // mapped into the process (shared mappings), so that a record read costs no
 // system call: what another station writes is in the same pages, seen at
-// once, as a read would see it. A handle maps a few windows of its file on
-// demand and lets the least used go, so that the process holds only those.
+// once, as a read would see it. A handle maps up to eight windows of a
+// megabyte of its file on demand and lets the least used go, so that the
+// process holds only those. A handle whose reads jump about a file too
+// large for its windows (each window mapped serving only a few reads)
+// stops mapping and reads with read() from then on.
 //
 // Only bytes inside the file's size as last asked for are read this way; a
 // read beyond it asks for the size again and otherwise goes to read(), as
@@ -22,10 +25,12 @@ struct MapWindow {
 };
 
 struct FileMaps {
-  static constexpr int WINDOWS = 4;
+  static constexpr int WINDOWS = 8;
   MapWindow windows[WINDOWS] = {};
   int64_t known_size = -1;  // the file's size as last asked for; -1 not yet
-  uint32_t clock = 0;
+  uint32_t clock = 0;       // reads served
+  uint32_t mapped = 0;      // windows mapped
+  bool off = false;         // reads go to read()
 };
 
 // Copies count bytes at offset of the file open on fd from a window: count,
