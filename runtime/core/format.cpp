@@ -104,6 +104,61 @@ struct FloatWriter {
   }
 };
 
+// The digits of a floating-point conversion: x (not negative, finite)
+// brought to [1, 10) with its decimal exponent n, the count t of digits to
+// write, and half a unit of the last one added; digit i of them taken off
+// the front of x (the 17th and later are 0).
+struct FloatDigits {
+  double x;
+  int n;
+  int t;
+  int p;
+  char style;
+};
+
+FloatDigits float_digits(double x, int p, char style) {
+  FloatDigits d{x, 0, 0, p, style};
+  if (d.x > 0) {
+    while (d.x < 1) {
+      d.x *= 10;
+      --d.n;
+    }
+    while (d.x >= 10) {
+      d.x /= 10;
+      ++d.n;
+    }
+  }
+  if (d.style == 'e') {
+    d.t = d.p + 1;
+  } else if (d.style == 'f') {
+    d.t = d.n + d.p + 1;
+  } else {
+    // Style g keeps at least one digit and goes to style e as soon as the
+    // digits cannot hold the part before the point.
+    if (d.p < 1) d.p = 1;
+    d.t = d.p;
+    if (d.n < -4 || d.p <= d.n) d.style = 'e';
+  }
+  if (d.t >= 0) {
+    double sum = d.x + ROUNDING[d.t < 16 ? d.t : 16];
+    if (sum >= 10) {
+      ++d.n;
+      d.x = 1;
+      if (d.style != 'e') ++d.t;
+    } else {
+      d.x = sum;
+    }
+  }
+  return d;
+}
+
+int take_digit(FloatDigits* d, int i) {
+  if (i >= 16) return 0;
+  int digit = static_cast<int>(d->x);
+  d->x = (d->x - digit) * 10;
+  return digit;
+}
+
 // The system's own conversion of x with p digits in style e, f or g.
 // Returns the length of the text written at out.
 int float_text(char* out, double x, int p, char style) {
@@ -117,63 +172,26 @@ int float_text(char* out, double x, int p, char style) {
     while (*name) w.put(*name++);
     return static_cast<int>(w.p - out);
   }
-  int n = 0;
-  if (x > 0) {
-    while (x < 1) {
-      x *= 10;
-      --n;
-    }
-    while (x >= 10) {
-      x /= 10;
-      ++n;
-    }
-  }
-  int t;
-  if (style == 'e') {
-    t = p + 1;
-  } else if (style == 'f') {
-    t = n + p + 1;
-  } else {
-    // Style g keeps at least one digit and goes to style e as soon as the
-    // digits cannot hold the part before the point.
-    if (p < 1) p = 1;
-    t = p;
-    if (n < -4 || p <= n) style = 'e';
-  }
-  if (t >= 0) {
-    double sum = x + ROUNDING[t < 16 ? t : 16];
-    if (sum >= 10) {
-      ++n;
-      x = 1;
-      if (style != 'e') ++t;
-    } else {
-      x = sum;
-    }
-  }
+  FloatDigits d = float_digits(x, p, style);
   int before_point;
-  if (style == 'e') {
+  if (d.style == 'e') {
     before_point = 1;
-  } else if (n < 0) {
+  } else if (d.n < 0) {
     w.put('0');
     w.put('.');
-    w.repeat('0', t > 0 ? -n - 1 : p);
+    w.repeat('0', d.t > 0 ? -d.n - 1 : d.p);
     before_point = 0;
   } else {
-    before_point = n + 1;
+    before_point = d.n + 1;
   }
-  for (int i = 0; i < t; ++i) {
-    int digit = 0;
-    if (i < 16) {
-      digit = static_cast<int>(x);
-      x = (x - digit) * 10;
-    }
-    w.put(static_cast<char>('0' + digit));
-    if (i + 1 == before_point && i + 1 < t) w.put('.');
+  for (int i = 0; i < d.t; ++i) {
+    w.put(static_cast<char>('0' + take_digit(&d, i)));
+    if (i + 1 == before_point && i + 1 < d.t) w.put('.');
   }
-  if (style == 'e') {
+  if (d.style == 'e') {
     w.put('e');
-    w.put(n < 0 ? '-' : '+');
-    int e = n < 0 ? -n : n;
+    w.put(d.n < 0 ? '-' : '+');
+    int e = d.n < 0 ? -d.n : d.n;
     if (e >= 100) w.put(static_cast<char>('0' + e / 100));
     w.put(static_cast<char>('0' + e / 10 % 10));
     w.put(static_cast<char>('0' + e % 10));
@@ -216,6 +234,20 @@ int send_to_console(int c) {
 }
 
 }  // namespace
+
+int fixed_point_digits(double x, int decimals, int64_t* digits) {
+  if (!(x >= 0) || !std::isfinite(x)) return 0;
+  FloatDigits d = float_digits(x, decimals, 'f');
+  if (d.t > 18) return 0;
+  int64_t value = 0;
+  for (int i = 0; i < d.t; ++i) {
+    int digit = take_digit(&d, i);
+    if (digit < 0 || digit > 9) return 0;
+    value = value * 10 + digit;
+  }
+  *digits = value;
+  return 1;
+}
 
 int format_engine(CharSink sink, const char* format, ArgList& args) {
   if (format == nullptr) return 0;

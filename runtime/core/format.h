@@ -8,6 +8,8 @@
 // The precision limits the number of characters of every conversion.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/core/args.h"
 
 // Receives one produced character.
@@ -18,6 +20,11 @@ int format_engine(CharSink sink, const char* format, ArgList& args);
 
 int format_text_list(char* buffer, const char* format, ArgList& args);
 int print_text_list(const char* format, ArgList& args);
+
+// The digits that "%.<decimals>f" writes for x (not negative), as one
+// integer with the point left out (x = digits / 10^decimals as written):
+// 1, or 0 when they are more than 18, or x is negative or not finite.
+int fixed_point_digits(double x, int decimals, int64_t* digits);
 
 template <typename... A>
 int format_text(char* buffer, const char* format, A... args) {

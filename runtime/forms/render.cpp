@@ -87,13 +87,36 @@ int fetch_program_value(const ScreenItem* item, int kind, FieldValue* value) {
   return ST_OK;
 }
 
+// The value of a data-file field whose type is the item's, read straight
+// into its place: 1 with the status in *status, or 0 for another type.
+int fetch_field_as_typed(const ScreenItem* item, int handle, FieldValue* value, int* status) {
+  const uint8_t* bytes = item_bytes(item);
+  const FieldDef* field = find_field(bytes[FIELD_RECORD_TYPE], item_number(item), handle);
+  if (!field || field->type != static_cast<char>(bytes[FIELD_TYPE])) return 0;
+  switch (field->type) {
+    case 'D': case 'F':
+      *status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), &value->amount, sizeof value->amount, handle);
+      return 1;
+    case 'J': case 'L':
+      *status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), &value->integer, sizeof value->integer, handle);
+      return 1;
+    case 'T':
+      *status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), value->text, sizeof value->text, handle);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 // The value of a data-file field of the current record.
 int fetch_file_value(const ScreenItem* item, FieldValue* value) {
   int handle = field_file_handle(item);
   if (handle < 0) return show_message(SITE_RENDER, ST_BAD_HANDLE, "");
+  int status = ST_OK;
+  if (fetch_field_as_typed(item, handle, value, &status)) return status;
   const uint8_t* bytes = item_bytes(item);
   alignas(double) uint8_t raw[TEXT_ROOM] = {};
-  int status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), raw, sizeof raw, handle);
+  status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), raw, sizeof raw, handle);
   if (status != ST_OK) return status;
   switch (bytes[FIELD_TYPE]) {
     case 'D': case 'F':
@@ -226,7 +249,10 @@ int render_item(ScreenItem* item, int row, int column) {
     return ST_OK;
   }
   if (draw) put_text_at(row, column, flags, "%*r", width, ' ');
-  FieldValue value{};
+  FieldValue value;  // each type fills what it reads
+  value.amount = 0;
+  value.integer = 0;
+  value.text[0] = 0;
   int status = is_program_value(item)
                    ? fetch_program_value(item, report ? PRINT_LAYOUT_KIND : SCREEN_FORMAT_KIND, &value)
                    : fetch_file_value(item, &value);

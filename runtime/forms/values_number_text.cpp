@@ -4,10 +4,10 @@
 // the screens and reports show amounts; with it set the number keeps its own
 // leading '-'.
 //
-// An amount of at most 6 decimals below 1e7, once rounded, is the double
-// nearest to N / 10^d; the formatter writes exactly the digits of N there
-// (its own arithmetic errs by far less than half the last digit), so they
-// are written straight from N, and the formatter writes the others.
+// The digits of an amount come from the formatter's own digit arithmetic
+// (fixed_point_digits) and are laid out here as its conversion lays them
+// out; amounts of more than 18 digits, or more than 6 decimals, are
+// written by the formatter itself.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -51,9 +51,7 @@ int format_integer(const IntegerForm& form, int32_t value, char* buffer, int wid
   return 0;
 }
 
-constexpr double DIRECT_LIMIT = 1e7;
 constexpr int DIRECT_DECIMALS = 6;
-const double SCALES[DIRECT_DECIMALS + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
 
 // The digits of magnitude with kept decimals ("0.05", "12", "0.000"), as
 // the formatter's "%.*lf" writes them; their length.
@@ -83,19 +81,16 @@ void right_aligned(char* buffer, const char* text, int length, int width, char s
   buffer[end] = '\0';
 }
 
-// The rounded value written from its digits: 1, or 0 when it is not a
-// value of at most 6 decimals below 1e7.
+// The rounded value written from its digits: 1, or 0 when they are not to
+// be had (more than 18, more than 6 decimals).
 int write_rounded_amount(double value, char* buffer, int width, uint8_t decimals) {
   int kept = decimals & 0x7F;
-  double magnitude = std::fabs(value);
-  if (kept > DIRECT_DECIMALS || !(magnitude < DIRECT_LIMIT)) return 0;
-  double scaled = magnitude * SCALES[kept];
-  double nearest = std::nearbyint(scaled);
-  if (std::fabs(scaled - nearest) > 1e-3) return 0;
+  int64_t digits = 0;
+  if (kept > DIRECT_DECIMALS || !fixed_point_digits(std::fabs(value), kept, &digits)) return 0;
   char text[32];
   int length = 0;
   if ((decimals & SIGN_OWN) && value < 0) text[length++] = '-';
-  length += decimal_digits(static_cast<int64_t>(nearest), kept, text + length);
+  length += decimal_digits(digits, kept, text + length);
   if (decimals & SIGN_OWN)
     right_aligned(buffer, text, length, width, 0);
   else

@@ -7,6 +7,6 @@
 int round_value_by_text(double* value, int decimals, char rule);
 
 // round_value in binary: 1 with *value rounded; 0, *value untouched, when
-// the text's digits are not certain (values of 1e7 and more, not finite,
-// or within a quarter of the sixth decimal's half).
+// the text's digits or the result do not fit in binary (values near 1e22
+// and up, results of 2^53 millionths and more, values not finite).
 int round_value_in_binary(double* value, int decimals, char rule);
