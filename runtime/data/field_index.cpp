@@ -18,7 +18,10 @@ struct FieldIndex {
   const FieldDef* fields;       // the table indexed; null: none
   uint16_t places[INDEX_SIZE];  // position + 1 of a field; 0 empty
   uint8_t copies[256];          // by record type: 1 when a field has a saved copy
+  int16_t first[256];           // by record type: position of its first field, -1 none
 };
+
+uint32_t slot_changes;
 
 FieldIndex indexes[FILE_SLOT_COUNT];
 
@@ -37,11 +40,14 @@ void index_fields(int handle) {
   if (!fields) return;
   std::memset(index.places, 0, sizeof index.places);
   std::memset(index.copies, 0, sizeof index.copies);
+  std::memset(index.first, 0xFF, sizeof index.first);
+  ++slot_changes;
   int count = 0;
   for (const FieldDef* f = fields; f->field_number != FIELD_END; ++f, ++count) {
     if (count >= MAX_INDEXED) return;
     int record_type = f->record_type, field_number = f->field_number;
     if (f->saved) index.copies[record_type] = 1;
+    if (index.first[record_type] < 0) index.first[record_type] = static_cast<int16_t>(count);
     uint32_t place = first_place(record_type, field_number);
     for (;; place = (place + 1) & (INDEX_SIZE - 1)) {
       uint16_t held = index.places[place];
@@ -57,6 +63,7 @@ void index_fields(int handle) {
 }
 
 void drop_field_index(int handle) {
+  ++slot_changes;
   if (handle < 0) {
     for (FieldIndex& index : indexes) index.fields = nullptr;
     return;
@@ -81,3 +88,11 @@ int has_saved_copies(int handle, int record_type) {
   if (!index.fields || index.fields != file_slots[handle].fields) return 1;
   return index.copies[record_type & 0xFF];
 }
+
+int first_indexed_field(int handle, const FieldDef* fields, int record_type) {
+  const FieldIndex& index = indexes[handle];
+  if (index.fields != fields) return -2;
+  return index.first[record_type & 0xFF];
+}
+
+uint32_t file_slot_changes() { return slot_changes; }

@@ -32,8 +32,9 @@ FieldDef* find_field(int record_type, int field_number, int handle) {
   if (handle < 0 || handle >= FILE_SLOT_COUNT) return nullptr;
   FieldDef* fields = file_slots[handle].fields;
   if (!fields) return nullptr;
-  if (record_type != 0 && field_number != 0) {
-    int position = indexed_field(handle, fields, record_type, field_number);
+  if (record_type != 0) {
+    int position = field_number != 0 ? indexed_field(handle, fields, record_type, field_number)
+                                     : first_indexed_field(handle, fields, record_type);
     if (position != -2) return position >= 0 ? &fields[position] : nullptr;
   }
   for (FieldDef* f = fields; f->field_number != FIELD_END; ++f)
@@ -46,6 +47,10 @@ FieldDef* find_field(int record_type, int field_number, int handle) {
 int get_field(int record_type, int field_number, void* destination, size_t size, int handle) {
   FieldDef* f = accessible_field(record_type, field_number, handle, SITE_GET);
   if (!f) return ST_FIELD_UNDEFINED;
+  return get_found_field(f, destination, size, handle);
+}
+
+int get_found_field(const FieldDef* f, void* destination, size_t size, int handle) {
   if (program_size(f->type, f->length) > size)
     return hooks.show_message(SITE_GET, ST_FIELD_TOO_LONG, data_file_name(handle));
   stored_to_program(f->type, f->length, f->data, destination);

@@ -22,6 +22,8 @@ FieldDef* find_field(int record_type, int field_number, int handle);
 // overrun the program's variable. Both are shown with site 51 and leave the
 // destination untouched.
 int get_field(int record_type, int field_number, void* destination, size_t size, int handle);
+// get_field of a field found with find_field (in use: with its data).
+int get_found_field(const FieldDef* field, void* destination, size_t size, int handle);
 
 // 0, or 35 when the field is not defined (shown with site 70).
 int put_field(int record_type, int field_number, const void* source, int handle);

@@ -92,16 +92,16 @@ int fetch_program_value(const ScreenItem* item, int kind, FieldValue* value) {
 int fetch_field_as_typed(const ScreenItem* item, int handle, FieldValue* value, int* status) {
   const uint8_t* bytes = item_bytes(item);
   const FieldDef* field = find_field(bytes[FIELD_RECORD_TYPE], item_number(item), handle);
-  if (!field || field->type != static_cast<char>(bytes[FIELD_TYPE])) return 0;
+  if (!field || !field->data || field->type != static_cast<char>(bytes[FIELD_TYPE])) return 0;
   switch (field->type) {
     case 'D': case 'F':
-      *status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), &value->amount, sizeof value->amount, handle);
+      *status = get_found_field(field, &value->amount, sizeof value->amount, handle);
       return 1;
     case 'J': case 'L':
-      *status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), &value->integer, sizeof value->integer, handle);
+      *status = get_found_field(field, &value->integer, sizeof value->integer, handle);
       return 1;
     case 'T':
-      *status = get_field(bytes[FIELD_RECORD_TYPE], item_number(item), value->text, sizeof value->text, handle);
+      *status = get_found_field(field, value->text, sizeof value->text, handle);
       return 1;
     default:
       return 0;

@@ -36,9 +36,7 @@ void put_in_line(int column, const char* text, int count) {
 }
 
 int text_length(const char* text, int limit) {
-  int length = 0;
-  while (length < limit && text[length]) ++length;
-  return length;
+  return limit > 0 ? static_cast<int>(strnlen(text, static_cast<size_t>(limit))) : 0;
 }
 
 // The value mode of render_item for a print letter.
