@@ -4,10 +4,12 @@
 // the screens and reports show amounts; with it set the number keeps its own
 // leading '-'.
 //
-// The digits of an amount come from the formatter's own digit arithmetic
-// (fixed_point_digits) and are laid out here as its conversion lays them
-// out; amounts of more than 18 digits, or more than 6 decimals, are
-// written by the formatter itself.
+// The digits of a rounded amount are laid out here as the formatter's
+// conversion lays them out. Below 1e7 they are the integer nearest to the
+// amount times 10^d (the formatter's own arithmetic errs by far less than
+// half a unit of its last digit there); otherwise they come from that
+// arithmetic itself (fixed_point_digits). Amounts of more than 18 digits,
+// or more than 6 decimals, are written by the formatter.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -52,6 +54,23 @@ int format_integer(const IntegerForm& form, int32_t value, char* buffer, int wid
 }
 
 constexpr int DIRECT_DECIMALS = 6;
+constexpr double NEAREST_LIMIT = 1e7;
+constexpr double ROUNDING_SHIFT = 6755399441055744.0;  // 2^52 + 2^51
+const double SCALES[DIRECT_DECIMALS + 1] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+
+// The digits of a magnitude with kept decimals, point left out: 1, or 0
+// when they cannot be had.
+int amount_digits(double magnitude, int kept, int64_t* digits) {
+  if (magnitude < NEAREST_LIMIT) {
+    double scaled = magnitude * SCALES[kept];
+    double nearest = (scaled + ROUNDING_SHIFT) - ROUNDING_SHIFT;  // the nearest integer
+    if (std::fabs(scaled - nearest) < 1e-3) {
+      *digits = static_cast<int64_t>(nearest);
+      return 1;
+    }
+  }
+  return fixed_point_digits(magnitude, kept, digits);
+}
 
 // The digits of magnitude with kept decimals ("0.05", "12", "0.000"), as
 // the formatter's "%.*lf" writes them; their length.
@@ -86,7 +105,7 @@ void right_aligned(char* buffer, const char* text, int length, int width, char s
 int write_rounded_amount(double value, char* buffer, int width, uint8_t decimals) {
   int kept = decimals & 0x7F;
   int64_t digits = 0;
-  if (kept > DIRECT_DECIMALS || !fixed_point_digits(std::fabs(value), kept, &digits)) return 0;
+  if (kept > DIRECT_DECIMALS || !amount_digits(std::fabs(value), kept, &digits)) return 0;
   char text[32];
   int length = 0;
   if ((decimals & SIGN_OWN) && value < 0) text[length++] = '-';

@@ -52,10 +52,13 @@ void discard_typed_keys() {
 void output_line(char* text) {
   char device = output_device();
   char out[PRINT_LINE_SIZE + 2];
-  std::strncpy(out, text, PRINT_LINE_SIZE - 1);
-  out[PRINT_LINE_SIZE - 1] = 0;
-  if (device != DEVICE_FILE && device != DEVICE_SCREEN && all_blanks(out)) out[0] = 0;
-  int length = static_cast<int>(std::strlen(out));
+  int length = static_cast<int>(strnlen(text, PRINT_LINE_SIZE - 1));
+  std::memcpy(out, text, static_cast<size_t>(length));
+  out[length] = 0;
+  if (device != DEVICE_FILE && device != DEVICE_SCREEN && all_blanks(out)) {
+    length = 0;
+    out[0] = 0;
+  }
   if (device != DEVICE_SCREEN) {
     out[length++] = '\r';
     out[length++] = '\n';
