@@ -469,7 +469,9 @@ TEST_F(Installer, DeliveredSourcesMakeACompleteInstallation) {
 
 // Line input takes no Escape: the delivered help tells the user to go back
 // with Up (or Tab). Only the calculator and the look-up list, which read
-// single keys, close on Escape, and their help may say so.
+// single keys, close on Escape, and their help may say so. A date typed
+// with "/" is of the 1900s and one with "." of the 2000s: a help topic that
+// offers mm/dd/yy says so, or the user types a date 100 years early.
 TEST_F(Installer, DeliveredHelpNamesTheKeysThatWork) {
   ProcessResult r = tool({"build", AR_SOURCE_DIR "/install", dir.path});
   ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -480,6 +482,7 @@ TEST_F(Installer, DeliveredHelpNamesTheKeysThatWork) {
     if (name.size() < 8 || name.substr(name.size() - 8) != "HELP.DAT") continue;
     ++files;
     std::string file = read_whole_file(entry.path().string());
+    std::vector<std::string> topics;
     for (size_t at = HELP_RECORD_SIZE; at + HELP_RECORD_SIZE <= file.size(); at += HELP_RECORD_SIZE) {
       std::string record = file.substr(at, HELP_RECORD_SIZE);
       char kind = record[2];
@@ -488,7 +491,13 @@ TEST_F(Installer, DeliveredHelpNamesTheKeysThatWork) {
         EXPECT_EQ(text.find("Esc goes"), std::string::npos) << name << ": " << text;
       }
       if (name == "UTILHELP.DAT" && kind == 'X' && record[0] == 0) standard_keys += text + "\n";
+      if (record[6] == 1 || topics.empty()) topics.emplace_back();
+      topics.back() += text + " ";
     }
+    for (const std::string& topic : topics)
+      if (topic.find("mm/dd/yy") != std::string::npos) {
+        EXPECT_NE(topic.find("1900"), std::string::npos) << name << ": " << topic;
+      }
   }
   EXPECT_GE(files, 3);
   EXPECT_NE(standard_keys.find("  Up          previous field; at the first field of a"), std::string::npos) << standard_keys;
