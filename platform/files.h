@@ -64,6 +64,11 @@ int file_lock_range_wait(int handle, int64_t offset, int64_t length);
 // lock that refused a transfer); 0 then, at once when none is held.
 int file_wait_unlocked(int handle, int64_t offset, int64_t length);
 
+// Sleeps until the file at path is closed by some handle (of this process
+// or another; the close of an exclusive holder lets an open through) or
+// milliseconds pass: 1 when it was closed, else 0.
+int file_wait_closed(const char* path, int milliseconds);
+
 // Flushes the file's data to the disk.
 int file_sync(int handle);
 // The path a file handle was opened or created with ("" when not kept),
