@@ -2,42 +2,28 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files_internal.h"
+
 namespace {
 
-enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT_DEVICE };
-
-// A file handle keeps its own position and transfers with pread/pwrite, so
-// a positioned record transfer costs the lock probe and one transfer call.
-struct HandleSlot {
-  int fd;
-  SlotKind kind;
-  void (*close_routine)(int fd);
-  int64_t position;
-};
+constexpr HandleSlot slot_of_kind(int fd, SlotKind kind) {
+  return HandleSlot{fd, kind, nullptr, 0, -1, -1, -1, {}};
+}
 
 HandleSlot slots[HANDLE_COUNT] = {
-    {0, SLOT_STREAM, nullptr, 0},   {1, SLOT_STREAM, nullptr, 0},   {2, SLOT_STREAM, nullptr, 0},
-    {-1, SLOT_RESERVED, nullptr, 0}, {-1, SLOT_RESERVED, nullptr, 0},
+    slot_of_kind(0, SLOT_STREAM),    slot_of_kind(1, SLOT_STREAM),  slot_of_kind(2, SLOT_STREAM),
+    slot_of_kind(-1, SLOT_RESERVED), slot_of_kind(-1, SLOT_RESERVED),
 };
-
 int extended_error;
 
 // The byte whose lock stands for the share mode: far beyond any record
 // (record numbers and lengths give offsets below 2^48).
 constexpr int64_t SHARE_LOCK_OFFSET = int64_t{1} << 62;
-
-int ofd_lock(int fd, short type, int64_t start, int64_t length) {
-  struct flock range {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = start;
-  range.l_len = length;
-  return fcntl(fd, F_OFD_SETLK, &range);
-}
 
 bool is_conflict(int error) { return error == EAGAIN || error == EACCES; }
 
@@ -57,6 +43,14 @@ HandleSlot* used_slot(int handle) {
   return &slots[handle];
 }
 
+// Closes the descriptors a file handle opened for itself.
+void close_companions(HandleSlot* slot) {
+  if (slot->kind != SLOT_FILE) return;
+  if (slot->wait_fd >= 0) close(slot->wait_fd);
+  if (slot->journal_fd >= 0) close(slot->journal_fd);
+  slot->wait_fd = slot->journal_fd = -1;
+}
+
 // Closes a descriptor that failed to become a handle, keeping errno.
 int fail_closing(int fd) {
   int saved = errno;
@@ -66,10 +60,12 @@ int fail_closing(int fd) {
 }
 
 // 1 when a lock of another handle covers part of the count bytes at
-// position, 0 when none does, -1 on failure.
-int locked_elsewhere(int fd, int64_t position, int count) {
+// position, 0 when none does, -1 on failure. Every record lock is a write
+// lock; a read is refused by those alone (not by the read lock of another
+// station waiting for the same record), a write by any lock.
+int locked_elsewhere(int fd, int64_t position, int count, bool writing) {
   struct flock range {};
-  range.l_type = F_WRLCK;
+  range.l_type = writing ? F_WRLCK : F_RDLCK;
   range.l_whence = SEEK_SET;
   range.l_start = position;
   range.l_len = count;
@@ -78,11 +74,11 @@ int locked_elsewhere(int fd, int64_t position, int count) {
 }
 
 // The slot of a transfer after its mandatory-lock check.
-HandleSlot* transfer_slot(int handle, int count) {
+HandleSlot* transfer_slot(int handle, int count, bool writing) {
   HandleSlot* slot = used_slot(handle);
   if (!slot) return nullptr;
   if (slot->kind == SLOT_FILE && count > 0) {
-    int held = locked_elsewhere(slot->fd, slot->position, count);
+    int held = locked_elsewhere(slot->fd, slot->position, count, writing);
     if (held < 0) return nullptr;
     if (held) {
       errno = EACCES;
@@ -103,18 +99,21 @@ struct Transfer {
 // handle's own position), plain for streams and devices.
 ssize_t transfer_once(HandleSlot* slot, Transfer t, int done, int count) {
   bool file = slot->kind == SLOT_FILE;
+  if (file && t.from) before_file_write(slot, false, slot->position, count);
   ssize_t n = t.into ? (file ? pread(slot->fd, t.into + done, count, slot->position)
                              : read(slot->fd, t.into + done, count))
                      : (file ? pwrite(slot->fd, t.from + done, count, slot->position)
                              : write(slot->fd, t.from + done, count));
   if (file && n > 0) slot->position += n;
+  if (file && t.from && n > 0) after_file_write();
   return n;
 }
 
-// Transfers until count bytes are done or the file ends.
-int transfer(int handle, Transfer t, int count) {
+// Transfers until count bytes are done or the file ends; unless unchecked,
+// after the mandatory-lock check.
+int transfer(int handle, Transfer t, int count, bool unchecked = false) {
   extended_error = 0;
-  HandleSlot* slot = transfer_slot(handle, count);
+  HandleSlot* slot = unchecked ? used_slot(handle) : transfer_slot(handle, count, t.from != nullptr);
   if (!slot) return -1;
   int done = 0;
   while (done < count) {
@@ -127,16 +126,42 @@ int transfer(int handle, Transfer t, int count) {
   return done;
 }
 
-int install(int handle, int fd, SlotKind kind, void (*close_routine)(int)) {
-  slots[handle] = {fd, kind, close_routine, 0};
+int install(int handle, int fd, SlotKind kind, void (*close_routine)(int),
+            const char* path = nullptr) {
+  slots[handle] = slot_of_kind(fd, kind);
+  slots[handle].close_routine = close_routine;
+  if (path && std::strlen(path) < sizeof slots[handle].path)
+    std::strcpy(slots[handle].path, path);
   return handle;
 }
 
 }  // namespace
 
+HandleSlot* file_slot_of(int handle) {
+  HandleSlot* slot = used_slot(handle);
+  if (slot && slot->kind != SLOT_FILE) {
+    errno = EBADF;
+    return nullptr;
+  }
+  return slot;
+}
+
+int ofd_lock(int fd, short type, int64_t start, int64_t length, bool wait) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  int result;
+  while ((result = fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range)) < 0 && wait &&
+         errno == EINTR) {
+  }
+  return result;
+}
+
 // A held share lock of another handle is "access denied".
 int descriptor_share_lock(int fd, bool exclusive) {
-  if (ofd_lock(fd, exclusive ? F_WRLCK : F_RDLCK, SHARE_LOCK_OFFSET, 1) == 0) return 0;
+  if (ofd_lock(fd, exclusive ? F_WRLCK : F_RDLCK, SHARE_LOCK_OFFSET, 1, false) == 0) return 0;
   if (is_conflict(errno)) {
     errno = EACCES;
     extended_error = SHARING_VIOLATION;
@@ -151,7 +176,7 @@ int file_open(const char* path, bool exclusive) {
   int fd = open(path, O_RDWR | O_CLOEXEC);
   if (fd < 0) return -1;
   if (descriptor_share_lock(fd, exclusive) < 0) return fail_closing(fd);
-  return install(handle, fd, SLOT_FILE, nullptr);
+  return install(handle, fd, SLOT_FILE, nullptr, path);
 }
 
 int file_create(const char* path, bool exclusive) {
@@ -164,7 +189,7 @@ int file_create(const char* path, bool exclusive) {
   if (descriptor_share_lock(fd, true) < 0 || ftruncate(fd, 0) < 0 ||
       (!exclusive && descriptor_share_lock(fd, false) < 0))
     return fail_closing(fd);
-  return install(handle, fd, SLOT_FILE, nullptr);
+  return install(handle, fd, SLOT_FILE, nullptr, path);
 }
 
 int file_close(int handle) {
@@ -174,8 +199,8 @@ int file_close(int handle) {
     return -1;
   }
   HandleSlot slot = slots[handle];
-  slots[handle] = handle == HANDLE_PRINTER ? HandleSlot{-1, SLOT_RESERVED, nullptr, 0}
-                                           : HandleSlot{-1, SLOT_FREE, nullptr, 0};
+  slots[handle] = slot_of_kind(-1, handle == HANDLE_PRINTER ? SLOT_RESERVED : SLOT_FREE);
+  close_companions(&slot);
   if (slot.fd < 0) return 0;
   if (slot.close_routine) {
     slot.close_routine(slot.fd);
@@ -224,9 +249,17 @@ int file_lock_range(int handle, int64_t offset, int64_t length) {
   const HandleSlot* slot = used_slot(handle);
   if (!slot) return -1;
   if (length <= 0) return 0;
-  if (ofd_lock(slot->fd, F_WRLCK, offset, length) == 0) return 0;
+  if (ofd_lock(slot->fd, F_WRLCK, offset, length, false) == 0) return 0;
   if (is_conflict(errno)) extended_error = LOCK_VIOLATION;
   return -1;
+}
+
+int file_lock_range_wait(int handle, int64_t offset, int64_t length) {
+  extended_error = 0;
+  const HandleSlot* slot = used_slot(handle);
+  if (!slot) return -1;
+  if (length <= 0) return 0;
+  return ofd_lock(slot->fd, F_WRLCK, offset, length, true);
 }
 
 int file_unlock_range(int handle, int64_t offset, int64_t length) {
@@ -234,7 +267,7 @@ int file_unlock_range(int handle, int64_t offset, int64_t length) {
   const HandleSlot* slot = used_slot(handle);
   if (!slot) return -1;
   if (length <= 0) return 0;
-  return ofd_lock(slot->fd, F_UNLCK, offset, length);
+  return ofd_lock(slot->fd, F_UNLCK, offset, length, false);
 }
 
 int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd)) {
@@ -252,6 +285,41 @@ int file_adopt(int fd, bool at_printer_handle, void (*close_routine)(int fd)) {
     return -1;
   }
   return install(handle, fd, SLOT_DEVICE, close_routine);
+}
+
+int file_sync(int handle) {
+  extended_error = 0;
+  const HandleSlot* slot = file_slot_of(handle);
+  return slot ? fdatasync(slot->fd) : -1;
+}
+
+const char* file_path(int handle) {
+  const HandleSlot* slot = file_slot_of(handle);
+  return slot ? slot->path : "";
+}
+
+// An open file keeps its inode, so it is asked for once per handle.
+int64_t file_identity(int handle) {
+  HandleSlot* slot = file_slot_of(handle);
+  if (!slot) return -1;
+  struct stat status;
+  if (slot->identity < 0 && fstat(slot->fd, &status) == 0)
+    slot->identity = static_cast<int64_t>(status.st_ino);
+  return slot->identity;
+}
+
+// At offset, without the mandatory-lock check.
+int transfer_at(int handle, int64_t offset, Transfer t, int count) {
+  if (file_seek(handle, offset) < 0) return -1;
+  return transfer(handle, t, count, true);
+}
+
+int file_read_unchecked(int handle, int64_t offset, void* buffer, int count) {
+  return transfer_at(handle, offset, {static_cast<char*>(buffer), nullptr}, count);
+}
+
+int file_write_unchecked(int handle, int64_t offset, const void* buffer, int count) {
+  return transfer_at(handle, offset, {nullptr, static_cast<const char*>(buffer)}, count);
 }
 
 int file_descriptor(int handle) {

@@ -10,12 +10,14 @@
 // so it belongs to the handle). An open that conflicts fails at once with
 // EACCES. A create never empties a file that another handle has open.
 //
-// Record locks are non-blocking open-file-description write locks on byte
-// ranges: they belong to the handle, conflict with every other handle (of
-// this process or another), and go when the handle closes or the process
-// dies. Because Linux locks are advisory, every read and write first looks
-// for a lock of another handle over the bytes it would transfer and fails
-// with EACCES when there is one.
+// Record locks are open-file-description write locks on byte ranges: they
+// belong to the handle, conflict with every other handle (of this process
+// or another), and go when the handle closes or the process dies. A lock
+// request either fails at once or, in its waiting form, sleeps until the
+// range is free. Because Linux locks are advisory, every read and write
+// first looks for a lock of another handle over the bytes it would transfer
+// and fails with EACCES when there is one; file_wait_unlocked sleeps until
+// such a lock is gone.
 #pragma once
 
 #include <cstdint>
@@ -55,6 +57,32 @@ int file_write(int handle, const void* buffer, int count);
 // bytes is trivially held. A range held through another handle gives EAGAIN.
 int file_lock_range(int handle, int64_t offset, int64_t length);
 int file_unlock_range(int handle, int64_t offset, int64_t length);
+// The waiting form: sleeps while another handle holds part of the range,
+// and goes on as soon as the holder releases it or dies.
+int file_lock_range_wait(int handle, int64_t offset, int64_t length);
+// Sleeps until no other handle holds a lock over part of the range (the
+// lock that refused a transfer); 0 then, at once when none is held.
+int file_wait_unlocked(int handle, int64_t offset, int64_t length);
+
+// Sleeps until the file at path is closed by some handle (of this process
+// or another; the close of an exclusive holder lets an open through) or
+// milliseconds pass: 1 when it was closed, else 0.
+int file_wait_closed(const char* path, int milliseconds);
+
+// Flushes the file's data to the disk.
+int file_sync(int handle);
+// The path a file handle was opened or created with ("" when not kept),
+// and the file's identity: its inode number, or -1.
+const char* file_path(int handle);
+int64_t file_identity(int handle);
+// Positioned transfers that no record lock refuses, for regions the caller
+// has made sure of: the files of a change made under the data file's
+// header lock (the records it writes were checked when it first read them;
+// nobody else writes its indexes meanwhile), and the rollback of a dead
+// station's change, which writes back what that station held locked. As
+// file_read and file_write.
+int file_read_unchecked(int handle, int64_t offset, void* buffer, int count);
+int file_write_unchecked(int handle, int64_t offset, const void* buffer, int count);
 
 // Takes the share-mode lock on an open descriptor; EACCES when another
 // handle holds a conflicting one.

@@ -48,6 +48,19 @@ int sys_request(int op, A... args) {
   return sys_request_list(op, list);
 }
 
+// The waiting form of the lock request (operation 6), for callers that wait
+// while another station holds the range: the station sleeps until the
+// holder releases it or dies, then holds it. The status of operation 6
+// otherwise (6 only for a full lock table).
+int sys_lock_waiting(long record, int length, int handle);
+// Sleeps until no other station holds a lock over the record's range (the
+// lock that made a read or write give 6); 0, or a lock status.
+int sys_wait_unlocked(long record, int length, int handle);
+// Sleeps until a file that an open was refused for (another station holds
+// it exclusively) is closed somewhere, or milliseconds pass; name as given
+// to the open. 1 when it was closed, else 0.
+int sys_wait_file_closed(const char* name, int milliseconds);
+
 void upper_case(char* text);
 int upper_char(int c);
 // Releases every lock of the lock table; the table's descriptors live in

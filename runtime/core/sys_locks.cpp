@@ -1,4 +1,5 @@
-// Record locks of sys_request (operations 6 and 7), the lock table of the
+// Record locks of sys_request (operations 6 and 7), their waiting form, the
+// wait for a file another station holds exclusively, the lock table of the
 // types that keep one, and the release of all locks.
 //
 // Under the types that keep the table, every lock the program holds has a
@@ -82,14 +83,21 @@ void empty_slot(int slot) {
   lock_table[slot] = nullptr;
 }
 
-// The operating system's part: a non-blocking region lock, or nothing.
-int system_lock(int handle, int64_t offset, int length, bool unlock) {
+enum LockAction { LOCK_AT_ONCE, LOCK_WAITING, UNLOCK };
+
+// The operating system's part: a region lock (at once or waiting), or
+// nothing.
+int system_lock(int handle, int64_t offset, int length, LockAction action) {
   if (os_rules().locks == LOCKS_TABLE_ONLY) return 0;
-  return unlock ? file_unlock_range(handle, offset, length)
-                : file_lock_range(handle, offset, length);
+  switch (action) {
+    case LOCK_AT_ONCE: return file_lock_range(handle, offset, length);
+    case LOCK_WAITING: return file_lock_range_wait(handle, offset, length);
+    case UNLOCK: break;
+  }
+  return file_unlock_range(handle, offset, length);
 }
 
-int table_lock(int handle, int64_t offset, int length) {
+int table_lock(int handle, int64_t offset, int length, LockAction action) {
   uint8_t descriptor[DESCRIPTOR_SIZE];
   build_descriptor(descriptor, handle, offset, length);
   if (find_slot(descriptor) >= 0) return 0;
@@ -106,7 +114,7 @@ int table_lock(int handle, int64_t offset, int length) {
   }
   std::memcpy(copy, descriptor, DESCRIPTOR_SIZE);
   lock_table[slot] = static_cast<uint8_t*>(copy);
-  if (system_lock(handle, offset, length, false) < 0) {
+  if (system_lock(handle, offset, length, action) < 0) {
     empty_slot(slot);
     errno = EACCES;
     return -1;
@@ -119,24 +127,28 @@ int table_unlock(int handle, int64_t offset, int length) {
   build_descriptor(descriptor, handle, offset, length);
   int slot = find_slot(descriptor);
   if (slot >= 0) empty_slot(slot);
-  if (system_lock(handle, offset, length, true) < 0 && !os_rules().unlock_result_ignored)
+  if (system_lock(handle, offset, length, UNLOCK) < 0 && !os_rules().unlock_result_ignored)
     return -1;
   return 0;
 }
 
-int lock_request(ArgList& args, bool unlock) {
-  int32_t record = static_cast<int32_t>(args.next_int());
-  int length = static_cast<uint16_t>(args.next_int());
-  int handle = static_cast<int>(args.next_int());
+int lock_request(int32_t record, int length, int handle, LockAction action) {
   int64_t offset = int64_t{record} * length;
   file_seek(handle, offset);
   int result;
   if (os_rules().locks == LOCKS_BY_SYSTEM)
-    result = unlock ? file_unlock_range(handle, offset, length)
-                    : file_lock_range(handle, offset, length);
+    result = system_lock(handle, offset, length, action);
   else
-    result = unlock ? table_unlock(handle, offset, length) : table_lock(handle, offset, length);
-  return result < 0 ? translate_last_error(unlock ? CODE_UNLOCK : CODE_LOCK) : ST_OK;
+    result = action == UNLOCK ? table_unlock(handle, offset, length)
+                              : table_lock(handle, offset, length, action);
+  return result < 0 ? translate_last_error(action == UNLOCK ? CODE_UNLOCK : CODE_LOCK) : ST_OK;
+}
+
+int lock_request(ArgList& args, LockAction action) {
+  int32_t record = static_cast<int32_t>(args.next_int());
+  int length = static_cast<uint16_t>(args.next_int());
+  int handle = static_cast<int>(args.next_int());
+  return lock_request(record, length, handle, action);
 }
 
 void copy_code(char* to, const char* from, int size) {
@@ -145,9 +157,26 @@ void copy_code(char* to, const char* from, int size) {
 
 }  // namespace
 
-int sys_lock(ArgList& args) { return lock_request(args, false); }
+int sys_lock(ArgList& args) { return lock_request(args, LOCK_AT_ONCE); }
 
-int sys_unlock(ArgList& args) { return lock_request(args, true); }
+int sys_unlock(ArgList& args) { return lock_request(args, UNLOCK); }
+
+int sys_lock_waiting(long record, int length, int handle) {
+  check_environment();
+  return lock_request(static_cast<int32_t>(record), static_cast<uint16_t>(length), handle,
+                      LOCK_WAITING);
+}
+
+int sys_wait_unlocked(long record, int length, int handle) {
+  check_environment();
+  int64_t offset = int64_t{static_cast<int32_t>(record)} * static_cast<uint16_t>(length);
+  if (file_wait_unlocked(handle, offset, static_cast<uint16_t>(length)) == 0) return ST_OK;
+  return translate_last_error(CODE_LOCK);
+}
+
+int sys_wait_file_closed(const char* name, int milliseconds) {
+  return file_wait_closed(name, milliseconds);
+}
 
 void release_all_locks() {
   for (int slot = 0; slot < LOCK_SLOTS; ++slot) {
@@ -156,7 +185,7 @@ void release_all_locks() {
     int64_t offset = descriptor_offset(lock_table[slot]);
     int length = descriptor_length(lock_table[slot]);
     empty_slot(slot);
-    system_lock(handle, offset, length, true);
+    system_lock(handle, offset, length, UNLOCK);
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "runtime/core/memory.h"
 #include "runtime/core/status.h"
-#include "runtime/core/sys.h"
+#include "runtime/data/journal.h"
 #include "runtime/data/btree_node.h"
 #include "runtime/data/dictionary.h"
 #include "runtime/data/record_file.h"
@@ -13,8 +13,7 @@
 // Reads node n for a search: its count, at most max_entries, or -status.
 static int read_search_node(IndexTree* tree, int32_t n, uint8_t* node) {
   if (!node_number_valid(tree, n)) return -ST_INDEX_DAMAGED;
-  int status = sys_request(SYS_READ, static_cast<void*>(node), long{n}, tree->node_size,
-                           tree->handle);
+  int status = page_read(tree->handle, int64_t{n} * tree->node_size, node, tree->node_size);
   if (status != ST_OK) return -status;
   int count = node_count(node);
   return count < tree->header.max_entries ? count : tree->header.max_entries;

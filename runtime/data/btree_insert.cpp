@@ -2,6 +2,14 @@
 // while a node overflows either pass one entry through the parent to a
 // neighbour with room (left first) or split it and carry the middle entry
 // up; a split of the root grows the tree by one level.
+//
+// The writes go in an order that a station killed between two of them
+// (with no journal to roll it back) leaves at worst an entry twice, never
+// one lost or wrong: a split writes the new node, then the parent, and
+// only then the shortened node (the shortened nodes of a chain of splits
+// wait, deepest last, until the last parent is written, and the header
+// first when the root grew); a pass to a neighbour writes the neighbour,
+// then the parent, then the node.
 #include <cstring>
 
 #include "runtime/core/memory.h"
@@ -42,18 +50,38 @@ int shift_to_neighbour(IndexTree* tree, const PathStep* path, int level, InsertB
       rotate_to_left(tree, b->parent, up.position, b->neighbour, b->node);
     else
       rotate_to_right(tree, b->parent, up.position + 1, b->node, b->neighbour);
-    if ((status = write_node(tree, up.node, b->parent)) != ST_OK ||
-        (status = write_node(tree, step.node, b->node)) != ST_OK ||
-        (status = write_node(tree, n, b->neighbour)) != ST_OK)
+    if ((status = write_node(tree, n, b->neighbour)) != ST_OK ||
+        (status = write_node(tree, up.node, b->parent)) != ST_OK ||
+        (status = write_node(tree, step.node, b->node)) != ST_OK)
       return -status;
     return 1;
   }
   return 0;
 }
 
+// Shortened nodes of splits waiting for their parents to be written.
+struct Pending {
+  int count;
+  int32_t nodes[MAX_TREE_LEVELS];
+  uint8_t* buffers[MAX_TREE_LEVELS];
+};
+
+// Writes the waiting nodes, the last one kept first, and frees them.
+int write_pending(IndexTree* tree, Pending* pending, int status) {
+  while (pending->count > 0) {
+    --pending->count;
+    uint8_t* buffer = pending->buffers[pending->count];
+    if (status == ST_OK) status = write_node(tree, pending->nodes[pending->count], buffer);
+    mem_free(buffer);
+  }
+  return status;
+}
+
 // Splits the overflowing node of path[level]: the middle entry, with the
-// new node's number as its pointer, goes to carry.
-int split_node(IndexTree* tree, const PathStep& step, InsertBuffers* b, uint8_t* carry) {
+// new node's number as its pointer, goes to carry. The new node is written;
+// the shortened one waits in pending.
+int split_node(IndexTree* tree, const PathStep& step, InsertBuffers* b, uint8_t* carry,
+               Pending* pending) {
   int32_t fresh;
   int status = allocate_node(tree, &fresh);
   if (status != ST_OK) return status;
@@ -68,9 +96,12 @@ int split_node(IndexTree* tree, const PathStep& step, InsertBuffers* b, uint8_t*
   std::memcpy(carry, node_entry(tree, b->node, m + 1), tree->header.entry_length);
   store_be32(carry + tree->header.entry_length, fresh);
   set_node_count(b->node, m);
-  if ((status = write_node(tree, step.node, b->node)) != ST_OK ||
-      (status = write_node(tree, fresh, b->fresh)) != ST_OK)
-    return status;
+  if ((status = write_node(tree, fresh, b->fresh)) != ST_OK) return status;
+  if (pending->count == MAX_TREE_LEVELS) return ST_INDEX_DAMAGED;
+  uint8_t* kept = node_buffers(tree, 1, SITE_INDEX_INSERT);
+  std::memcpy(kept, b->node, tree->node_size);
+  pending->nodes[pending->count] = step.node;
+  pending->buffers[pending->count++] = kept;
   tree->header.next_free_node = fresh + 1;
   tree->header.nodes_used += 1;
   tree->header_changed = 1;
@@ -108,6 +139,7 @@ int btree_insert_open(IndexTree* tree, const uint8_t* entry) {
   std::memcpy(carry, entry, tree->header.entry_length);
   store_be32(carry + tree->header.entry_length, 0);
 
+  Pending pending{};
   int match_level, match_position;
   int status = descend_for_update(tree, entry, path, b.node, 1, &match_level, &match_position);
   int level = match_level != 0 ? -1 : tree->header.tree_height;  // -1: already present
@@ -129,10 +161,15 @@ int btree_insert_open(IndexTree* tree, const uint8_t* entry) {
         break;
       }
     }
-    status = split_node(tree, path[level], &b, carry);
+    status = split_node(tree, path[level], &b, carry, &pending);
     --level;
   }
-  if (status == ST_OK && level == 0) status = grow_root(tree, carry, b.fresh);
+  if (status == ST_OK && level == 0) {
+    status = grow_root(tree, carry, b.fresh);
+    if (status == ST_OK && pending.count > 0)
+      status = write_index_header(&tree->header, tree->handle);
+  }
+  status = write_pending(tree, &pending, status);
   mem_free(block);
   return status;
 }

@@ -6,12 +6,12 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
+#include "runtime/data/journal.h"
 #include "runtime/data/record_file.h"
 #include "runtime/data/records.h"
 
 int read_index_header(IndexHeader* header, int handle) {
-  int status = sys_request(SYS_READ, static_cast<void*>(header->bytes), 0L, INDEX_HEADER_SIZE,
-                           handle);
+  int status = page_read(handle, 0, header->bytes, INDEX_HEADER_SIZE);
   if (status != ST_OK) return status;
   const uint8_t* b = header->bytes;
   header->next_free_node = load_be32(b);
@@ -37,7 +37,7 @@ int write_index_header(IndexHeader* header, int handle) {
   store_be16(b + 24, header->max_entries);
   store_be16(b + 26, header->max_height);
   b[28] = header->damaged;
-  return sys_request(SYS_WRITE, static_cast<const void*>(b), 0L, INDEX_HEADER_SIZE, handle);
+  return page_write(handle, 0, b, INDEX_HEADER_SIZE);
 }
 
 int index_header_usable(const IndexHeader* h, int node_size) {
@@ -56,19 +56,18 @@ int open_tree(IndexTree* tree, int handle, int node_size) {
   tree->handle = handle;
   tree->node_size = node_size;
   tree->header_changed = 0;
-  int status;
-  while ((status = sys_request(SYS_LOCK, 0L, node_size, handle)) == ST_LOCKED) {
-  }
+  tree->locked = !in_change(handle);
+  int status = tree->locked ? sys_lock_waiting(0L, node_size, handle) : ST_OK;
   if (status != ST_OK) return status;
   status = read_index_header(&tree->header, handle);
-  if (status != ST_OK) sys_request(SYS_UNLOCK, 0L, node_size, handle);
+  if (status != ST_OK && tree->locked) sys_request(SYS_UNLOCK, 0L, node_size, handle);
   return status;
 }
 
 int close_tree(IndexTree* tree) {
   int status = ST_OK;
   if (tree->header_changed) status = write_index_header(&tree->header, tree->handle);
-  sys_request(SYS_UNLOCK, 0L, tree->node_size, tree->handle);
+  if (tree->locked) sys_request(SYS_UNLOCK, 0L, tree->node_size, tree->handle);
   return status;
 }
 
@@ -96,8 +95,7 @@ int node_number_valid(const IndexTree* tree, int32_t n) {
 
 int read_node(IndexTree* tree, int32_t n, uint8_t* node) {
   if (!node_number_valid(tree, n)) return ST_INDEX_DAMAGED;
-  int status = sys_request(SYS_READ, static_cast<void*>(node), long{n}, tree->node_size,
-                           tree->handle);
+  int status = page_read(tree->handle, int64_t{n} * tree->node_size, node, tree->node_size);
   if (status != ST_OK) return status;
   int count = node_count(node);
   return count >= 1 && count <= tree->header.max_entries ? ST_OK : ST_INDEX_DAMAGED;
@@ -106,14 +104,12 @@ int read_node(IndexTree* tree, int32_t n, uint8_t* node) {
 int write_node(IndexTree* tree, int32_t n, uint8_t* node) {
   int used = NODE_HEAD_SIZE + node_count(node) * tree->slot_size;
   if (used < tree->node_size) std::memset(node + used, 0, tree->node_size - used);
-  return sys_request(SYS_WRITE, static_cast<const void*>(node), long{n}, tree->node_size,
-                     tree->handle);
+  return page_write(tree->handle, int64_t{n} * tree->node_size, node, tree->node_size);
 }
 
 int free_node(IndexTree* tree, int32_t n, uint8_t* buffer) {
   std::memset(buffer, 0xFF, tree->node_size);
-  return sys_request(SYS_WRITE, static_cast<const void*>(buffer), long{n}, tree->node_size,
-                     tree->handle);
+  return page_write(tree->handle, int64_t{n} * tree->node_size, buffer, tree->node_size);
 }
 
 // One scan step: 1 when n is free, 0 to go on, -1 when the file ends

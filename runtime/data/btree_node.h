@@ -19,6 +19,7 @@ struct IndexTree {
   int min_entries;    // h = max_entries / 2
   int height_limit;   // max_height, at most MAX_TREE_LEVELS
   int header_changed;
+  int locked;  // node 0 locked by open_tree (not within a change of the data file)
   IndexHeader header;
 };
 
@@ -32,8 +33,9 @@ struct PathStep {
   int32_t right;
 };
 
-// Locks node 0, retrying while another station holds it; reads the header
-// into tree. 0, or the lock or read status (node 0 is unlocked again).
+// Locks node 0, sleeping while another station holds it (not within a
+// change of the data file, journal.h); reads the header into tree. 0, or
+// the lock or read status (node 0 is unlocked again).
 int open_tree(IndexTree* tree, int handle, int node_size);
 // Writes the header when it changed and unlocks node 0. The write status.
 int close_tree(IndexTree* tree);

@@ -1,7 +1,9 @@
 // open_company_files: reads the definitions of a program's files from the
 // company's dictionary, looks up their directories in the path table, opens
 // them and fills their slots. The file list is walked in ascending file
-// number; each dictionary search starts where the previous one ended.
+// number; each dictionary search starts where the previous one ended. Once
+// all are open, a change that a dead station left half done in a data
+// file is rolled back (journal.h).
 //
 // Failures, by case: A the dictionary cannot be opened or its header read;
 // B a definition is missing (or its search failed to read); C a dictionary
@@ -21,6 +23,7 @@
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary_build.h"
 #include "runtime/data/dictionary_check.h"
+#include "runtime/data/journal.h"
 #include "runtime/data/record_file.h"
 
 namespace {
@@ -169,5 +172,11 @@ int open_company_files(const char* application, const char* company, FileListEnt
   if (status == ST_OK) status = open_data_files(o);
   if (status != ST_OK) return status;
   mem_free(o.work);
+  // With every file of the list open, a change a dead station left in a
+  // data file's journal is rolled back (its indexes may be among them).
+  for (int i = 0; i < o.count; ++i) {
+    const FileSlot* slot = file_slot(*list[i].handle);
+    if (slot && slot->kind == 'M') recover_at_open(*list[i].handle);
+  }
   return ST_OK;
 }

@@ -7,6 +7,7 @@
 #include "runtime/core/memory.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/dictionary.h"
+#include "runtime/data/journal.h"
 
 FileSlot file_slots[FILE_SLOT_COUNT];
 
@@ -16,7 +17,10 @@ FileSlot* file_slot(int handle) {
   return slot->fields ? slot : nullptr;
 }
 
-void clear_file_slots() { std::memset(file_slots, 0, sizeof file_slots); }
+void clear_file_slots() {
+  change_discard();
+  std::memset(file_slots, 0, sizeof file_slots);
+}
 
 const char* data_file_name(int handle) {
   static char name[32];

@@ -4,7 +4,7 @@
 
 #include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
-#include "runtime/core/sys.h"
+#include "runtime/data/journal.h"
 
 int16_t load_be16(const void* p) {
   const uint8_t* b = static_cast<const uint8_t*>(p);
@@ -41,7 +41,7 @@ int record_is_free(const void* record) {
 
 int read_header(FileHeader* header, int handle) {
   uint8_t bytes[FILE_HEADER_SIZE];
-  int status = sys_request(SYS_READ, static_cast<void*>(bytes), 0L, FILE_HEADER_SIZE, handle);
+  int status = page_read(handle, 0, bytes, FILE_HEADER_SIZE);
   if (status != ST_OK) {
     hooks.show_message(72, status, "");
     return status;
@@ -59,5 +59,5 @@ int write_header(const FileHeader* header, int handle) {
   store_be32(bytes + 4, header->records_used);
   store_be32(bytes + 8, header->capacity);
   store_be32(bytes + 12, header->highest_used);
-  return sys_request(SYS_WRITE, static_cast<const void*>(bytes), 0L, FILE_HEADER_SIZE, handle);
+  return page_write(handle, 0, bytes, FILE_HEADER_SIZE);
 }

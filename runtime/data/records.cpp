@@ -1,6 +1,11 @@
 // read_record: the mode letter picks the routine from a table; reading and
 // rewriting live here, adding and deleting in records_add.cpp and
 // records_delete.cpp.
+//
+// A rewrite that moves key entries is a change of the file (journal.h),
+// made under the header lock: the old entries go first, then the record is
+// written, then the new entries go in, so that even without a journal a
+// killed rewrite leaves the record unindexed, never under its old key.
 #include "runtime/data/records.h"
 
 #include <cstring>
@@ -8,19 +13,21 @@
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/fields.h"
+#include "runtime/data/journal.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/records_common.h"
 
 namespace {
 
 // Reads the record into |into|; while another station holds it 'g' gives
-// 6 at once and every other mode waits.
+// 6 at once and every other mode sleeps until the lock is gone.
 int read_waiting(void* into, int32_t record, const FileSlot* slot, int handle, int mode) {
+  int length = slot->record_length;
   int status;
-  while ((status = sys_request(SYS_READ, into, long{record}, static_cast<int>(slot->record_length),
-                               handle)) == ST_LOCKED) {
+  while ((status = sys_request(SYS_READ, into, long{record}, length, handle)) == ST_LOCKED) {
     if (mode == MODE_READ) return ST_LOCKED;
-    wait_for_record();
+    int waited = sys_wait_unlocked(long{record}, length, handle);
+    if (waited != ST_OK) return waited;
   }
   return status;
 }
@@ -48,34 +55,73 @@ int key_to_move(int index, int handle, int mode) {
   return 0;
 }
 
-int rewrite_mode(int record_type, int32_t* record, int handle, int mode) {
+// The keys whose entries the rewrite moves, in moving[k], up to the first
+// key whose fields the data file lacks: its status (reported), else 0.
+int keys_to_move(int handle, int mode, int* moving, int* any) {
   const FileSlot* slot = file_slot(handle);
-  uint8_t* buffer = record_buffer(slot, record_type, handle);
-  if (!buffer) return report_record(ST_NO_FIELD_OF_TYPE, handle);
-  int32_t r = *record;
-  if (r < 1 && record_type != 1) return ST_BAD_RECORD;  // reported by read_record
-  int status = sys_request(SYS_WRITE, static_cast<const void*>(buffer), long{r},
-                           static_cast<int>(slot->record_length), handle);
-  if (status != ST_OK) return report_record(status, handle);
-  int failure = ST_OK;
-  for (int k = 0; record_type == 2 && k < KEY_TABLE_SIZE; ++k) {
+  *any = 0;
+  for (int k = 0; k < KEY_TABLE_SIZE; ++k) {
+    moving[k] = 0;
     KeyPair pair = slot->keys[k];
     if (pair.index_file == 0 || pair.index_file == 0xFF) break;
     int index = find_index_file(pair.index_file, handle);
     if (index < 0 || file_slot(index)->fields[0].field_number == FIELD_END) continue;
     int changed = key_to_move(index, handle, mode);
     if (changed < 0) return -changed;
-    if (!changed) continue;
-    // An old entry that is not there (33) leaves nothing to remove; any
-    // other failure is passed on (the index has marked itself damaged),
-    // and the other keys are still moved.
-    int removed = mode == MODE_REWRITE ? update_keys(r, handle, k, KEYS_DELETE_OLD) : ST_OK;
-    int inserted = update_keys(r, handle, k, KEYS_INSERT);
-    if (failure == ST_OK && removed != ST_KEY_NOT_FOUND) failure = removed;
-    if (failure == ST_OK) failure = inserted;
+    moving[k] = changed;
+    *any |= changed;
   }
+  return ST_OK;
+}
+
+int write_record(const uint8_t* buffer, int32_t r, const FileSlot* slot, int handle) {
+  int length = slot->record_length;
+  return page_write(handle, int64_t{r} * length, buffer, length);
+}
+
+// The rewrite of a record whose key entries move, as one change: the
+// status of writing it (shown), or of its indexes in *keys. An old entry
+// that is not there (33) leaves nothing to remove; any other failure of an
+// index is passed on (the index has marked itself damaged), and the other
+// keys are still moved.
+int move_keys(const uint8_t* buffer, int32_t r, int handle, int mode, const int* moving,
+              int* keys) {
+  *keys = ST_OK;
+  int status = begin_header_change(handle, mode, r);
+  if (status != ST_OK) return status;
+  for (int k = 0; mode == MODE_REWRITE && k < KEY_TABLE_SIZE; ++k) {
+    int removed = moving[k] ? update_keys(r, handle, k, KEYS_DELETE_OLD) : ST_OK;
+    if (*keys == ST_OK && removed != ST_KEY_NOT_FOUND) *keys = removed;
+  }
+  status = write_record(buffer, r, file_slot(handle), handle);
+  if (status != ST_OK) {
+    change_discard();
+    unlock_record(0, handle);
+    return report_record(status, handle);
+  }
+  for (int k = 0; k < KEY_TABLE_SIZE; ++k) {
+    int inserted = moving[k] ? update_keys(r, handle, k, KEYS_INSERT) : ST_OK;
+    if (*keys == ST_OK) *keys = inserted;
+  }
+  return end_header_change(handle, ST_OK);
+}
+
+int rewrite_mode(int record_type, int32_t* record, int handle, int mode) {
+  const FileSlot* slot = file_slot(handle);
+  uint8_t* buffer = record_buffer(slot, record_type, handle);
+  if (!buffer) return report_record(ST_NO_FIELD_OF_TYPE, handle);
+  int32_t r = *record;
+  if (r < 1 && record_type != 1) return ST_BAD_RECORD;  // reported by read_record
+  int moving[KEY_TABLE_SIZE] = {};
+  int any = 0;
+  int missing = record_type == 2 ? keys_to_move(handle, mode, moving, &any) : ST_OK;
+  int keys = ST_OK;
+  int status = any ? move_keys(buffer, r, handle, mode, moving, &keys)
+                   : write_record(buffer, r, slot, handle);
+  if (status != ST_OK) return any ? status : report_record(status, handle);
+  if (missing != ST_OK) return missing;
   refresh_saved_copies(record_type, handle);
-  return failure;
+  return keys;
 }
 
 struct RecordMode {

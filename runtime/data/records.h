@@ -44,6 +44,10 @@ int32_t last_record_in_file(int handle);
 int record_state(int handle, int32_t record, int record_length);
 
 // The lock on a record's region: 0, or 6 when another station holds it.
+// Record 0's lock is also the header lock: granted, it first rolls back a
+// change a dead station left (journal.h).
 int lock_record(int32_t record, int handle);
+// The same, sleeping while another station holds it (never 6 for that).
+int lock_record_waiting(int32_t record, int handle);
 // Releases it; always 0.
 int unlock_record(int32_t record, int handle);

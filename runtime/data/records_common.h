@@ -21,19 +21,22 @@ uint8_t* record_buffer(const FileSlot* slot, int record_type, int handle);
 // show_message (58, status, file name); returns status.
 int report_record(int status, int handle);
 
-// The header lock (record 0), retried while another station holds it. 0,
+// The header lock (record 0), sleeping while another station holds it. 0,
 // or the refusing status (not reported).
 int lock_file_header(int handle);
-// Takes the header lock and reads the header. 0 with the lock held, or the
-// status with it released again (a refused lock is reported).
-int lock_and_read_header(FileHeader* header, int handle);
-// Writes the header back and releases the header lock. 0, or the write
-// status (reported).
+// Takes the header lock and begins a change of the file (journal.h). 0
+// with the lock held, or the status (shown) with it released again.
+int begin_header_change(int handle, char operation, int32_t record);
+// The same, then reads the header (a failure ends the change unwritten).
+int begin_change_reading_header(FileHeader* header, int handle, char operation, int32_t record);
+// Ends the change (writing it through the journal) and releases the header
+// lock: status, or the failure of writing the change.
+int end_header_change(int handle, int status);
+// Writes the header back (within the change). 0, or the write status
+// (reported).
 int write_header_back(const FileHeader* header, int handle);
 
 // Every field of record_type that has a saved copy gets flag 'N' and a
 // copy of its current value.
 void refresh_saved_copies(int record_type, int handle);
 
-// The pause between two reads of a record another station holds.
-void wait_for_record();

@@ -1,12 +1,28 @@
 // read_record 'D': under the header lock, read the record (for its keys),
-// mark it free, shrink the header's bounds and remove its key entries. The
-// entries go before the header lock is released, so that no other station
-// can claim the record again while its old entries are still in the index.
+// remove its key entries, mark it free and shrink the header's bounds, all
+// as one change of the file (journal.h). The entries go before the free
+// mark, so that even without a journal a killed delete leaves an unindexed
+// record, never an entry that a later add could make point at another
+// record; and the record stays locked until the change is written.
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
+#include "runtime/data/journal.h"
 #include "runtime/data/keys.h"
 #include "runtime/data/records.h"
 #include "runtime/data/records_common.h"
+
+namespace {
+
+// A failure before anything was changed: the change dropped, r and the
+// header let go, the status reported.
+int give_up(int status, int32_t r, int handle) {
+  change_discard();
+  unlock_record(r, handle);
+  unlock_record(0, handle);
+  return report_record(status, handle);
+}
+
+}  // namespace
 
 int delete_record(int record_type, int32_t* record, int handle, int) {
   int32_t r = *record;
@@ -18,15 +34,13 @@ int delete_record(int record_type, int32_t* record, int handle, int) {
   if (!buffer) return report_record(ST_FIELD_UNDEFINED, handle);
   int length = slot->record_length;
   FileHeader header;
-  int status = lock_and_read_header(&header, handle);
+  int status = begin_change_reading_header(&header, handle, MODE_DELETE, r);
   if (status != ST_OK) return status;
-  status = sys_request(SYS_READ, static_cast<void*>(buffer), long{r}, length, handle);
-  if (status == ST_OK) status = write_free_mark(r, handle, length);
-  unlock_record(r, handle);
-  if (status != ST_OK) {
-    unlock_record(0, handle);
-    return report_record(status, handle);
-  }
+  status = page_read(handle, int64_t{r} * length, buffer, length);
+  if (status != ST_OK) return give_up(status, r, handle);
+  int keys = update_keys(r, handle, ALL_KEYS, KEYS_DELETE);
+  status = write_free_mark(r, handle, length);
+  if (status != ST_OK) return give_up(status, r, handle);
   if (r == header.highest_used) {
     do {
       header.highest_used -= 1;
@@ -34,7 +48,7 @@ int delete_record(int record_type, int32_t* record, int handle, int) {
   }
   if (r < header.next_free) header.next_free = r;
   header.records_used -= 1;
-  int keys = update_keys(r, handle, ALL_KEYS, KEYS_DELETE);
-  status = write_header_back(&header, handle);
+  status = end_header_change(handle, write_header_back(&header, handle));
+  unlock_record(r, handle);
   return status != ST_OK ? status : keys;
 }

@@ -1,22 +1,19 @@
-// Record states, record locks, the header lock and the pieces every record
-// mode shares.
-#include <chrono>
+// Record states, record locks, the header lock and the change it guards,
+// and the pieces every record mode shares.
 #include <cstdint>
 #include <cstring>
-#include <thread>
 
 #include "runtime/core/hooks.h"
 #include "runtime/core/status.h"
 #include "runtime/core/sys.h"
 #include "runtime/data/fields.h"
+#include "runtime/data/journal.h"
 #include "runtime/data/records.h"
 #include "runtime/data/records_common.h"
 
 int record_state(int handle, int32_t record, int record_length) {
-  int status = sys_request(SYS_SEEK, handle, long{record} * record_length);
-  if (status != ST_OK) return status;
   uint8_t mark[FREE_MARK_SIZE];
-  status = sys_request(SYS_READ, static_cast<void*>(mark), -1L, FREE_MARK_SIZE, handle);
+  int status = page_read(handle, int64_t{record} * record_length, mark, FREE_MARK_SIZE);
   if (status != ST_OK) return status;
   return record_is_free(mark) ? 0 : ST_RECORD_IN_USE;
 }
@@ -52,15 +49,23 @@ int32_t last_record_in_file(int handle) {
 
 int write_free_mark(int32_t record, int handle, int record_length) {
   static const uint8_t mark[FREE_MARK_SIZE] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  int status = sys_request(SYS_SEEK, handle, long{record} * record_length);
-  if (status != ST_OK) return status;
-  return sys_request(SYS_WRITE, static_cast<const void*>(mark), -1L, FREE_MARK_SIZE, handle);
+  return page_write(handle, int64_t{record} * record_length, mark, FREE_MARK_SIZE);
 }
 
 int lock_record(int32_t record, int handle) {
   const FileSlot* slot = file_slot(handle);
   if (!slot) return ST_BAD_HANDLE;
-  return sys_request(SYS_LOCK, long{record}, static_cast<int>(slot->record_length), handle);
+  int status = sys_request(SYS_LOCK, long{record}, static_cast<int>(slot->record_length), handle);
+  // Record 0's lock is the header lock: what a dead station left goes first.
+  if (status == ST_OK && record == 0 && slot->kind == 'M' && automatic_recovery)
+    recover_change(handle, SITE_READ_RECORD);
+  return status;
+}
+
+int lock_record_waiting(int32_t record, int handle) {
+  const FileSlot* slot = file_slot(handle);
+  if (!slot) return ST_BAD_HANDLE;
+  return sys_lock_waiting(long{record}, static_cast<int>(slot->record_length), handle);
 }
 
 int unlock_record(int32_t record, int handle) {
@@ -79,24 +84,35 @@ int report_record(int status, int handle) {
   return status;
 }
 
-int lock_file_header(int handle) {
-  int status;
-  while ((status = lock_record(0, handle)) == ST_LOCKED) {
+int lock_file_header(int handle) { return lock_record_waiting(0, handle); }
+
+int begin_header_change(int handle, char operation, int32_t record) {
+  int status = lock_file_header(handle);
+  if (status != ST_OK) return report_record(status, handle);
+  status = change_begin(handle, operation, record);
+  if (status != ST_OK) unlock_record(0, handle);
+  return status;
+}
+
+int begin_change_reading_header(FileHeader* header, int handle, char operation, int32_t record) {
+  int status = begin_header_change(handle, operation, record);
+  if (status != ST_OK) return status;
+  status = read_header(header, handle);
+  if (status != ST_OK) {
+    change_discard();
+    unlock_record(0, handle);
   }
   return status;
 }
 
-int lock_and_read_header(FileHeader* header, int handle) {
-  int status = lock_file_header(handle);
-  if (status != ST_OK) return report_record(status, handle);
-  status = read_header(header, handle);
-  if (status != ST_OK) unlock_record(0, handle);
+int end_header_change(int handle, int status) {
+  status = change_end(status);
+  unlock_record(0, handle);
   return status;
 }
 
 int write_header_back(const FileHeader* header, int handle) {
   int status = write_header(header, handle);
-  unlock_record(0, handle);
   return status == ST_OK ? ST_OK : report_record(status, handle);
 }
 
@@ -111,4 +127,3 @@ void refresh_saved_copies(int record_type, int handle) {
   }
 }
 
-void wait_for_record() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }

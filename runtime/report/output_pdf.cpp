@@ -1,8 +1,9 @@
 // Report files written as PDF documents: a file name ending in ".pdf" (any
 // case) makes the report one PDF document, written into the file when the
-// output finishes; a name that also holds "%s" (statements/%s.pdf) makes
-// each document of the report (a statement, from start_report_document to
-// the next) a file of its own, "%s" replaced by the document's number.
+// output finishes; a name that also holds "%s" (or "%S", statements/%s.pdf)
+// makes each document of the report (a statement, from
+// start_report_document to the next) a file of its own, "%s" replaced by
+// the document's number.
 //
 // The "%s" stands once, in the file's own name, so that every file lands
 // in the directory given; a number that holds characters a file name
@@ -43,7 +44,7 @@ constexpr int SITE_CREATE = 573;
 constexpr int MSG_NO_DOCUMENT = 570;
 constexpr int MSG_BAD_PATTERN = 571;
 constexpr int MSG_BAD_NUMBER = 572;
-constexpr char PATTERN_MARK[] = "%s";
+constexpr int MARK_LENGTH = 2;  // "%s", or "%S" as typed with the shift held
 constexpr char PDF_SUFFIX[] = ".pdf";
 constexpr int KEY_SIZE = 32;
 constexpr int NAME_SIZE = OUTPUT_NAME_SIZE + KEY_SIZE;
@@ -69,10 +70,17 @@ int ends_with_pdf(const char* name) {
   return 1;
 }
 
+// The first "%s" (or "%S") of the name, or null.
+const char* find_mark(const char* name) {
+  for (const char* at = std::strchr(name, '%'); at; at = std::strchr(at + 1, '%'))
+    if ((at[1] | 0x20) == 's') return at;
+  return nullptr;
+}
+
 // The pattern holds "%s" once, after its last "/".
 int pattern_fits(const char* name) {
-  const char* mark = std::strstr(name, PATTERN_MARK);
-  return mark && !std::strstr(mark + 1, PATTERN_MARK) && !std::strchr(mark, '/');
+  const char* mark = find_mark(name);
+  return mark && !find_mark(mark + 1) && !std::strchr(mark, '/');
 }
 
 int per_document() { return output_state.pdf == PDF_PER_DOCUMENT; }
@@ -97,10 +105,10 @@ int take_key(const char* key, char* out) {
 // The pattern with "%s" replaced by the key.
 void document_file_name(char* name) {
   const char* pattern = output_state.file_name;
-  const char* mark = std::strstr(pattern, PATTERN_MARK);
+  const char* mark = find_mark(pattern);
   int before = static_cast<int>(mark - pattern);
   std::memcpy(name, pattern, before);
-  format_text(name + before, "%s%s", documents.key, mark + sizeof PATTERN_MARK - 1);
+  format_text(name + before, "%s%s", documents.key, mark + MARK_LENGTH);
 }
 
 void fixed_text(char* out, const void* field, int width) {
@@ -173,7 +181,7 @@ void write_document_file() {
     documents.failed = 1;
     output_state.incomplete = 1;
     pdf_discard_document();
-    show_message(SITE_CREATE, status, name);
+    report_file_problem(SITE_CREATE, status, name);
     return;
   }
   documents.written.push_back(name);
@@ -197,7 +205,7 @@ int select_pdf_name(char* name) {
   output_state.pdf = 0;
   if (!ends_with_pdf(name)) return 0;
   output_state.pdf = PDF_ONE_DOCUMENT;
-  if (!std::strstr(name, PATTERN_MARK)) return 0;
+  if (!find_mark(name)) return 0;
   if (!pattern_fits(name)) return show_message(SITE_PATTERN, MSG_BAD_PATTERN, name);
   // The directory is tried with the pattern's own name, made new and
   // removed at once.
@@ -206,7 +214,7 @@ int select_pdf_name(char* name) {
   int16_t handle = -1;
   int status = sys_request(SYS_CREATE, probe, SYS_NAME_AS_GIVEN, &handle);
   if (status == ST_EXISTS) status = ST_OK;
-  if (status != ST_OK) return show_message(INVALID_ANSWER_SITE, status, name);
+  if (status != ST_OK) return report_file_problem(INVALID_ANSWER_SITE, status, name);
   if (handle >= 0) {
     sys_request(SYS_CLOSE, static_cast<int>(handle));
     format_text(probe, "%s", name);

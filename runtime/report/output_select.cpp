@@ -115,7 +115,7 @@ int file_may_be_written(char* name) {
 int create_output_file(char* name) {
   int16_t handle = -1;
   int status = sys_request(SYS_CREATE, name, 1 | SYS_NAME_AS_GIVEN, &handle);
-  if (status != ST_OK) return show_message(INVALID_ANSWER_SITE, status, name);
+  if (status != ST_OK) return report_file_problem(INVALID_ANSWER_SITE, status, name);
   sys_request(SYS_CLOSE, static_cast<int>(handle));
   return ST_OK;
 }
@@ -146,6 +146,11 @@ int select_file() {
 }
 
 }  // namespace
+
+int report_file_problem(int site, int status, const char* name) {
+  show_message(site, status == ST_NOT_FOUND ? MSG_NO_DIRECTORY : status, name);
+  return status;
+}
 
 int select_output_device() {
   char answer[ANSWER_SIZE] = "P";

@@ -163,12 +163,28 @@ void draw_rule(int first, int end, double y, int kind) {
   }
 }
 
+// Where a line of an arm starts, as a distance from the middle of the cell
+// towards the arm's edge. The line lies at offset d across the arm (d > 0
+// on the side of the crossing arm `plus`, d < 0 on that of `minus`): with
+// a crossing arm on its side it stops at that arm's near line; without one
+// it reaches the far line of the crossing arm on the other side, closing
+// the corner. A single line stops at the near line of the wider crossing
+// arm.
+double line_start(int plus, int minus, double d, double gap) {
+  auto half = [gap](int kind) { return kind == 2 ? gap : 0.0; };
+  if (d == 0) return std::fmax(half(plus), half(minus));
+  int same = d > 0 ? plus : minus, other = d > 0 ? minus : plus;
+  return same != 0 ? half(same) : -half(other);
+}
+
 // The arms of a frame character: from the middle of the cell to its edges;
-// a double arm as two lines, apart by twice the gap.
+// a double arm as two lines, apart by twice the gap, that meet the lines of
+// the crossing arms as drawn frames do.
 void draw_frame(int column, uint8_t shape) {
   double x0 = cell_left(column), x1 = x0 + document.advance, xm = (x0 + x1) / 2;
   double y0 = line_bottom(), y1 = y0 + document.line_height, ym = (y0 + y1) / 2;
   double gap = DOUBLE_GAP * document.size;
+  int up = arm(shape, ARM_UP), down = arm(shape, ARM_DOWN), left = arm(shape, ARM_LEFT), right = arm(shape, ARM_RIGHT);
   auto arm_lines = [&](int kind, auto draw) {
     if (kind == 1) draw(0.0);
     if (kind == 2) {
@@ -176,10 +192,10 @@ void draw_frame(int column, uint8_t shape) {
       draw(gap);
     }
   };
-  arm_lines(arm(shape, ARM_LEFT), [&](double d) { stroke_line(x0, ym + d, xm + std::fabs(d), ym + d); });
-  arm_lines(arm(shape, ARM_RIGHT), [&](double d) { stroke_line(xm - std::fabs(d), ym + d, x1, ym + d); });
-  arm_lines(arm(shape, ARM_UP), [&](double d) { stroke_line(xm + d, ym - std::fabs(d), xm + d, y1); });
-  arm_lines(arm(shape, ARM_DOWN), [&](double d) { stroke_line(xm + d, y0, xm + d, ym + std::fabs(d)); });
+  arm_lines(left, [&](double d) { stroke_line(x0, ym + d, xm - line_start(up, down, d, gap), ym + d); });
+  arm_lines(right, [&](double d) { stroke_line(xm + line_start(up, down, d, gap), ym + d, x1, ym + d); });
+  arm_lines(up, [&](double d) { stroke_line(xm + d, ym + line_start(right, left, d, gap), xm + d, y1); });
+  arm_lines(down, [&](double d) { stroke_line(xm + d, y0, xm + d, ym - line_start(right, left, d, gap)); });
 }
 
 void draw_block(int column, uint8_t shape) {

@@ -42,3 +42,14 @@ SampleFiles::SampleFiles(const std::string& dir) {
 }
 
 SampleFiles::~SampleFiles() { close_program_files(list); }
+
+ProcessResult run_archeck(const std::string& dir, std::vector<std::string> options) {
+  ProcessSpec check;
+  check.program = AR_BIN_DIR "/archeck";
+  check.arguments = options;
+  check.arguments.push_back(dir);
+  check.arguments.push_back("01");
+  check.input_device = "/dev/null";
+  check.timeout_seconds = 240;
+  return run_process(check);
+}

@@ -7,6 +7,7 @@
 
 #include "runtime/data/dictionary.h"
 #include "tests/support/index_files.h"
+#include "tests/support/process.h"
 
 // The sample installation of the record-layer tests, application "VNAR",
 // company "01", every file in one directory (path 1):
@@ -43,3 +44,7 @@ struct SampleFiles {
   SampleFiles& operator=(const SampleFiles&) = delete;
   int status;
 };
+
+// archeck run as a process on the company of the installation in dir, with
+// the options before the directory.
+ProcessResult run_archeck(const std::string& dir, std::vector<std::string> options = {});

@@ -48,15 +48,7 @@ class Archeck : public ::testing::Test {
       ASSERT_EQ(read_record(2, &r, files.data, MODE_DELETE), ST_OK);
   }
 
-  ProcessResult run(std::vector<std::string> extra = {}) {
-    ProcessSpec spec;
-    spec.program = AR_BIN_DIR "/archeck";
-    spec.arguments = extra;
-    spec.arguments.push_back(dir.path);
-    spec.arguments.push_back("01");
-    spec.input_device = "/dev/null";
-    return run_process(spec);
-  }
+  ProcessResult run(std::vector<std::string> extra = {}) { return run_archeck(dir.path, extra); }
   std::string path(int file) const { return sample_path(dir.path, file); }
 };
 
@@ -90,8 +82,10 @@ struct Plant {
   const char* name;
   void (*plant)(const Site& site);
   const char* finding;
-  bool rebuild_repairs;
+  const char* repair;  // the line of --rebuild's repair
 };
+
+constexpr const char* REBUILT = "rebuilt from VNAR0101.DAT";
 
 class ArcheckPlanted : public Archeck, public ::testing::WithParamInterface<Plant> {};
 
@@ -120,6 +114,12 @@ void free_record_directly(const Site& s) {
 
 void wrong_count(const Site& s) { patch_file(s.path(SAMPLE_DATA), 4, be32_bytes(21)); }
 
+// Highest in use above the last record in use, next free past the end.
+void wrong_bounds(const Site& s) {
+  patch_file(s.path(SAMPLE_DATA), 12, be32_bytes(35));
+  patch_file(s.path(SAMPLE_DATA), 0, be32_bytes(99));
+}
+
 void mark_damaged(const Site& s) { patch_file(s.path(SAMPLE_BY_NAME), 28, Bytes{'Y'}); }
 
 TEST_P(ArcheckPlanted, IsFoundAndRebuilt) {
@@ -130,9 +130,8 @@ TEST_P(ArcheckPlanted, IsFoundAndRebuilt) {
   EXPECT_NE(found.out.find(p.finding), std::string::npos) << found.out;
 
   ProcessResult repaired = run({"--rebuild"});
-  EXPECT_EQ(repaired.exit_status, p.rebuild_repairs ? 0 : 1) << repaired.out;
-  if (!p.rebuild_repairs) return;
-  EXPECT_NE(repaired.out.find("rebuilt from VNAR0101.DAT"), std::string::npos) << repaired.out;
+  EXPECT_EQ(repaired.exit_status, 0) << repaired.out;
+  EXPECT_NE(repaired.out.find(p.repair), std::string::npos) << repaired.out;
   ProcessResult again = run();
   EXPECT_EQ(again.exit_status, 0) << again.out;
   EXPECT_EQ(read_stored_index_header(path(SAMPLE_BY_NAME)).damaged, 'N');
@@ -142,12 +141,16 @@ TEST_P(ArcheckPlanted, IsFoundAndRebuilt) {
 INSTANTIATE_TEST_SUITE_P(
     Findings, ArcheckPlanted,
     ::testing::Values(
-        Plant{"CorruptedNode", corrupt_node, "holds 9 entries, more than 4", true},
-        Plant{"MissingEntry", remove_entry, "VNAR0102.DAT: record 1 has no entry", true},
+        Plant{"CorruptedNode", corrupt_node, "holds 9 entries, more than 4", REBUILT},
+        Plant{"MissingEntry", remove_entry, "VNAR0102.DAT: record 1 has no entry", REBUILT},
         Plant{"EntryForAFreeRecord", free_record_directly,
-              "an entry for record 2, which is not in use", true},
-        Plant{"WrongHeaderCount", wrong_count, "records used is 21, 20 records are in use", false},
-        Plant{"DamagedFlag", mark_damaged, "VNAR0103.DAT: the index is marked damaged", true}),
+              "an entry for record 2, which is not in use", REBUILT},
+        Plant{"WrongHeaderCount", wrong_count, "records used is 21, 20 records are in use",
+              "VNAR0101.DAT: header set from its records: records in use 20, highest in use 29, "
+              "next free 3"},
+        Plant{"WrongHeaderBounds", wrong_bounds, "highest used is 35, the highest record in use is 29",
+              "header set from its records: records in use 20, highest in use 29, next free 3"},
+        Plant{"DamagedFlag", mark_damaged, "VNAR0103.DAT: the index is marked damaged", REBUILT}),
     [](const ::testing::TestParamInfo<Plant>& info) { return std::string(info.param.name); });
 
 TEST_F(Archeck, MissingDictionaryGivesUsageStatus) {

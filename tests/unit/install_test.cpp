@@ -417,6 +417,29 @@ TEST_F(Installer, DictionaryOpensWithUsableEmptyDataAndIndexFiles) {
   EXPECT_STREQ(work, "WORK/VNAR05WK.DAT");
 }
 
+// Empty data files written over a company that was in use take changes at
+// once: the journal of the file they replace is gone with it.
+TEST_F(Installer, FreshEmptyDataFilesLeaveNoJournalOfTheFilesTheyReplace) {
+  std::string tree = write_tree();
+  ASSERT_EQ(tool({"build", tree, dir.path, "--empty-data"}).exit_status, 0);
+  auto add_customer = [] {
+    int16_t customers = -1, by_number = -1;
+    FileListEntry list[] = {{-1, 0, 0, &customers}, {-2, 0, 0, &by_number}, {0, 0, 0, nullptr}};
+    StdioCapture io("\r\r\r");
+    EXPECT_EQ(open_company_files("VNAR", "01", list), 0);
+    put_field(2, 18, "C00042", customers);
+    int32_t added = 0;
+    int status = read_record(2, &added, customers, MODE_ADD);
+    close_program_files(list);
+    return status;
+  };
+  ASSERT_EQ(add_customer(), 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("DATA/VNAR0101.JNL")));
+  ASSERT_EQ(tool({"build", tree, dir.path, "--empty-data"}).exit_status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("DATA/VNAR0101.JNL")));
+  EXPECT_EQ(add_customer(), 0);
+}
+
 TEST_F(Installer, DeliveredSourcesMakeACompleteInstallation) {
   ProcessResult r = tool({"build", AR_SOURCE_DIR "/install", dir.path, "--empty-data"});
   ASSERT_EQ(r.exit_status, 0) << r.err;

@@ -214,12 +214,14 @@ TEST(OutputSelection, ExistingFileAnsweredNoAsksAgainAndYesEmptiesIt) {
   EXPECT_EQ(print_layout.output_handle, OUTPUT_NOT_OPEN);
 }
 
+// A name in a directory that does not exist is reported as such (message
+// 590), not as a file missing from the installation.
 TEST(OutputSelection, FileThatCannotBeCreatedIsReportedAndTheNameAskedAgain) {
   ReportSetup setup;
   std::string name = setup.dir.file("missing/report.txt");
   std::string output;
   ASSERT_EQ(select_with("F\r" + name + "\r" + KEY_UP_BYTES + "S\r", &output), 0);
-  EXPECT_NE(output.find(":69/"), std::string::npos) << output;
+  EXPECT_NE(output.find(":69/590"), std::string::npos) << output;
   EXPECT_EQ(count_of(output, "File Name"), 2u);
   EXPECT_EQ(output_device(), DEVICE_SCREEN);
   EXPECT_EQ(output_state.file_name[0], 0);

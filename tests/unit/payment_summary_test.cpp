@@ -707,8 +707,12 @@ TEST_F(PaymentSummary, ClearRemovesTheFlaggedPaymentsOfTheRange) {
 // full): the Clear stops at once, says how many payments it removed, and
 // leaves that index marked damaged; archeck finds nothing else, and
 // --rebuild repairs it.
+// Without the journal, where the index follows each delete write by write
+// (with it a failing write undoes the whole delete).
 TEST_F(PaymentSummary, AClearThatFailsStopsAtOnceAndSaysHowMany) {
-  start(fault_settings("write:VNAR0119.DAT:0:enospc:1"));
+  std::vector<std::string> settings = fault_settings("write:VNAR0119.DAT:0:enospc:1");
+  settings.push_back("AR_SYNC=off");
+  start(settings);
   screen.type("C\r" + std::string(FROM) + "\r" + TO + "\r");
   ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
   screen.type("Y\r");

@@ -3,11 +3,13 @@
 // number, each holding exactly that customer's statement. And what goes
 // wrong: a pattern whose "%s" is not once in the file's own name, a
 // directory that cannot be written, a disk that fills, customer numbers
-// that cannot name a file, a run abandoned at the print pause: a message
-// says what happened, no file lands outside the directory given and no
-// incomplete PDF is left.
+// that cannot name a file, a run abandoned at the print pause or ended by
+// a signal: a message says what happened, no file lands outside the
+// directory given and no incomplete PDF is left.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <chrono>
 #include <filesystem>
@@ -108,7 +110,7 @@ TEST_F(StatementFiles, EachSalespersonGetsAPdfAndTheTotalsOneOfTheirOwn) {
   Pages text = text_report_pages(program.print_to_file("ALL.TXT", COMMISSION_MENU), 66);
   ASSERT_FALSE(text.empty());
   choose();
-  ASSERT_TRUE(print_named(program, "STMTS/%s.PDF", COMMISSION_MENU)) << program.screen().screen_text();
+  ASSERT_TRUE(print_named(program, "STMTS/%S.PDF", COMMISSION_MENU)) << program.screen().screen_text();
 
   std::set<std::string> files = files_in("STMTS");
   EXPECT_TRUE(files.count("TOTALS.PDF"));
@@ -131,9 +133,9 @@ TEST_F(StatementFiles, APatternThatCannotBeUsedIsRefusedWithAMessage) {
   { std::ofstream(plain) << "a file"; }
   const RefusedName names[] = {
       {"STMTS/%s/x.pdf", "cannot be used"},     // the number's place outside the file's own name
-      {"STMTS/%s-%s.pdf", "cannot be used"},    // twice
-      {"NOWHERE/%s.pdf", "File not found"},      // a directory that is not there
-      {"PLAIN/%s.pdf", "File not found"},        // a file in the directory's place
+      {"STMTS/%s-%S.pdf", "cannot be used"},    // twice
+      {"NOWHERE/%s.pdf", "There is no directory"},  // a directory that is not there
+      {"PLAIN/%s.pdf", "There is no directory"},    // a file in the directory's place
   };
   ProgramSession program(dir, STATION, "31", "VNAR31", MENU);
   ASSERT_TRUE(program.opened);
@@ -230,6 +232,31 @@ TEST_F(StatementFiles, ADiskThatFillsOrADirectoryThatCannotBeWrittenLeavesNoPdf)
     EXPECT_FALSE(fs::exists(dir.file("ONE.PDF"))) << c.fault;
     EXPECT_TRUE(files_in("STMTS").empty()) << c.fault;
   }
+}
+
+// A signal ends the program while a run of statement files goes on (it
+// waits at the message about the last customer, whose number names no
+// file): every file the run wrote is removed.
+TEST_F(StatementFiles, ASignalDuringARunOfStatementFilesRemovesThemAll) {
+  {
+    ArCompany company;
+    ASSERT_TRUE(company.open());
+    const int32_t day = 45808;  // 06.01.25
+    company.add({"ZZ*9", "Last Of All", "555-0199", "03801", {{0, "B9", day, day, day, 100, 100, 0, {}, 0}}, {}});
+  }
+  ProgramSession program(dir, STATION, "31", "VNAR31", MENU);
+  ASSERT_TRUE(program.opened);
+  PtyScreen& screen = program.screen();
+  choose_statements(screen);
+  ASSERT_TRUE(screen.wait_for_text("Select- Screen,Printer"));
+  screen.type("F\r");
+  ASSERT_TRUE(screen.wait_for_text("File Name"));
+  screen.type("STMTS/%s.PDF\r");
+  ASSERT_TRUE(screen.wait_for_text("No PDF file is written for number ZZ*9")) << screen.screen_text();
+  EXPECT_GT(files_in("STMTS").size(), 2u);
+  screen.send_signal(SIGTERM);
+  EXPECT_EQ(screen.wait_exit(), 255);
+  EXPECT_TRUE(files_in("STMTS").empty());
 }
 
 // Abort Print at the print pause: no PDF is left.

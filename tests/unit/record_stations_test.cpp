@@ -81,16 +81,6 @@ Outcome finish_workers(std::vector<RunningProcess>& workers) {
   return outcome;
 }
 
-ProcessResult run_archeck(const std::string& dir, std::vector<std::string> options = {}) {
-  ProcessSpec check;
-  check.program = AR_BIN_DIR "/archeck";
-  check.arguments = options;
-  check.arguments.push_back(dir);
-  check.arguments.push_back("01");
-  check.timeout_seconds = 240;
-  return run_process(check);
-}
-
 // Every add is there once with what its worker left, unless deleted.
 void expect_outcome(const SampleFiles& files, Outcome& outcome) {
   for (const auto& [number, record] : outcome.added) {

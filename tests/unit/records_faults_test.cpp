@@ -1,8 +1,12 @@
 // Record access when the system call fails: faults injected at write (a
-// short write, EIO, ENOSPC) on the sample installation's data file and
-// indexes. Each failure comes back as the write failure it is (never "no
-// more records"), and afterwards archeck finds nothing wrong but the index
-// that could not follow, marked damaged, which --rebuild repairs.
+// short write, EIO, ENOSPC) on the sample installation's data file,
+// indexes and journal. Each failure comes back as the write failure it is
+// (never "no more records"). Without the journal (AR_SYNC=off) archeck then
+// finds nothing wrong but the index that could not follow, marked damaged,
+// which --rebuild repairs. With the journal a write in place that fails
+// undoes the whole change, so that archeck finds nothing at all; when even
+// that fails, the next station that opens the files rolls the change back;
+// and a journal that cannot be written refuses the change untouched.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -23,6 +27,11 @@
 
 namespace {
 
+struct Files {
+  Bytes data, by_number, by_name;
+  bool operator==(const Files&) const = default;
+};
+
 class RecordFaults : public ::testing::Test {
  protected:
   MessageCapture messages;
@@ -30,7 +39,11 @@ class RecordFaults : public ::testing::Test {
   std::unique_ptr<SampleFiles> files;
   int data = -1;
 
+  // Without the journal each write goes in place as the change makes it,
+  // and an index that fails marks itself damaged; with the journal a write
+  // that fails undoes the whole change (JournalFaults below).
   void SetUp() override {
+    setenv("AR_SYNC", "off", 1);
     write_sample_installation(dir.path, SampleInstallation{});
     files = std::make_unique<SampleFiles>(dir.path);
     ASSERT_EQ(files->status, 0);
@@ -38,7 +51,10 @@ class RecordFaults : public ::testing::Test {
     for (const char* number : {"N00001", "N00002", "N00003"}) ASSERT_EQ(add(number), ST_OK);
     messages.clear();
   }
-  void TearDown() override { unsetenv("AR_FAULT"); }
+  void TearDown() override {
+    unsetenv("AR_FAULT");
+    unsetenv("AR_SYNC");
+  }
 
   // Faults on the sample file (see fault_injection.cpp), once pass calls
   // on it went through, for `times` calls (-1: all).
@@ -158,5 +174,98 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    SAMPLE_BY_NAME, "short", SITE_INDEX_DELETE, ST_DISK_FULL}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ---- with the journal --------------------------------------------------------
+
+class JournalFaults : public RecordFaults {
+ protected:
+  void SetUp() override {
+    RecordFaults::SetUp();
+    unsetenv("AR_SYNC");  // the default from here on
+  }
+  Files stored() const {
+    return Files{read_file_bytes(sample_path(dir.path, SAMPLE_DATA)),
+                 read_file_bytes(sample_path(dir.path, SAMPLE_BY_NUMBER)),
+                 read_file_bytes(sample_path(dir.path, SAMPLE_BY_NAME))};
+  }
+};
+
+struct WriteFault {
+  const char* name;
+  int (*change)(RecordFaults* test, int data);
+  int file;  // the sample file whose writes fail
+  const char* kind;
+  int times;  // failing writes (a short one is completed by a second write)
+  int status;
+};
+
+void PrintTo(const WriteFault& f, std::ostream* out) { *out << f.name; }
+
+class FailedWriteInPlace : public JournalFaults, public ::testing::WithParamInterface<WriteFault> {
+ public:
+  int add_record(const char* number) { return add(number); }
+};
+
+TEST_P(FailedWriteInPlace, UndoesTheWholeChange) {
+  const WriteFault& f = GetParam();
+  Files before = stored();
+  inject("write", f.file, 0, f.kind, f.times);
+  EXPECT_EQ(f.change(this, data), f.status);
+  unsetenv("AR_FAULT");
+  EXPECT_TRUE(messages.shown(SITE_READ_RECORD, f.status)) << messages.output();
+  EXPECT_EQ(stored(), before);
+  expect_only_flagged(0);
+}
+
+int add_in(RecordFaults* test, int) {
+  return static_cast<FailedWriteInPlace*>(test)->add_record("N00004");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FailedWriteInPlace,
+    ::testing::Values(
+        WriteFault{"AddWhoseRecordWriteFails", add_in, SAMPLE_DATA, "enospc", 1, ST_DISK_FULL},
+        WriteFault{"AddWhoseIndexWriteFails", add_in, SAMPLE_BY_NAME, "eio", 1, ST_UNEXPLAINED},
+        WriteFault{"DeleteWhoseIndexWriteFails",
+                   [](RecordFaults*, int data) {
+                     int32_t r = 2;
+                     return read_record(2, &r, data, MODE_DELETE);
+                   },
+                   SAMPLE_BY_NUMBER, "enospc", 1, ST_DISK_FULL},
+        WriteFault{"RenameWhoseIndexWriteIsShort",
+                   [](RecordFaults*, int data) {
+                     int32_t r = 2;
+                     if (read_record(2, &r, data, MODE_READ_WAIT) != ST_OK) return -1;
+                     put_field(2, FIELD_NAME, "OTHER", data);
+                     return read_record(2, &r, data, MODE_REWRITE);
+                   },
+                   SAMPLE_BY_NAME, "short", 2, ST_DISK_FULL}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The index's writes keep failing, the first after writing half a node, so
+// the change cannot be undone either: its intent stays, and the next
+// station to open the files rolls it back.
+TEST_F(JournalFaults, AChangeThatCannotBeUndoneIsRolledBackByTheNextStation) {
+  Files before = stored();
+  inject("write", SAMPLE_BY_NUMBER, 0, "short", -1);
+  EXPECT_EQ(add("N00004"), ST_DISK_FULL);
+  unsetenv("AR_FAULT");
+  EXPECT_NE(stored(), before);
+  files.reset();
+  files = std::make_unique<SampleFiles>(dir.path);
+  ASSERT_EQ(files->status, 0);
+  EXPECT_EQ(stored(), before);
+}
+
+// The journal is written before anything else: when it cannot be, the
+// files are untouched.
+TEST_F(JournalFaults, AJournalThatCannotBeWrittenRefusesTheChange) {
+  Files before = stored();
+  setenv("AR_FAULT", "write:VNAR0101.JNL:0:enospc:-1", 1);
+  EXPECT_EQ(add("N00004"), ST_DISK_FULL);
+  unsetenv("AR_FAULT");
+  EXPECT_TRUE(messages.shown(SITE_READ_RECORD, ST_DISK_FULL)) << messages.output();
+  EXPECT_EQ(stored(), before);
+}
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -214,6 +216,46 @@ TEST_F(Records, ReadOfARecordAnotherStationHoldsWaitsOrGives6) {
   get_field(2, FIELD_NUMBER, number, sizeof number, data);
   EXPECT_STREQ(number, "C00001");
   EXPECT_EQ(finish_process(holder).exit_status, 0);
+}
+
+// A wait for a lock another station holds (the header lock of an add, a
+// record lock asked for with waiting, node 0 of an index in a search)
+// sleeps until that station dies, then goes on.
+TEST_F(Records, LockWaitsGoOnWhenTheHolderDies) {
+  open();
+  int32_t first = add("C00001", "ALPHA");
+  struct Wait {
+    int file;
+    int32_t record;
+    int length;
+    std::function<void()> wait;
+  };
+  int number_node = sample_node_size(SAMPLE_BY_NUMBER, sample);
+  std::vector<Wait> waits = {
+      {SAMPLE_DATA, 0, SAMPLE_RECORD_LENGTH, [&] { add("C00002", "BETA"); }},
+      {SAMPLE_DATA, first, SAMPLE_RECORD_LENGTH,
+       [&] { EXPECT_EQ(lock_record_waiting(first, data), ST_OK); }},
+      {SAMPLE_BY_NUMBER, 0, number_node, [&] { EXPECT_EQ(find_number("C00001"), first); }},
+  };
+  for (const Wait& w : waits) {
+    ProcessSpec spec;
+    spec.program = AR_BIN_DIR "/lock_holder";
+    spec.arguments = {path(w.file), "lock", std::to_string(w.record), std::to_string(w.length)};
+    spec.close_input = false;
+    RunningProcess holder = start_process(spec);
+    ASSERT_TRUE(read_until(holder, "0\n"));
+    std::atomic<bool> killed{false};
+    std::thread killer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      killed = true;
+      send_signal(holder, SIGKILL);
+    });
+    w.wait();
+    EXPECT_TRUE(killed) << "file " << w.file << " record " << w.record;
+    killer.join();
+    EXPECT_EQ(finish_process(holder).signal, SIGKILL);
+    unlock_record(first, data);
+  }
 }
 
 // The entries are taken out of the indexes first: a key whose entries were

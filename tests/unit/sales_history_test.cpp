@@ -482,10 +482,13 @@ TEST_F(SalesHistory, ClearDeletesExactlyTheSelectedRecordsAndSaysHowMany) {
 
 // The history's index cannot follow the first record removed (disk full):
 // the Clear stops at once and says how many records it removed; archeck
-// finds only that index wrong, marked damaged.
+// finds only that index wrong, marked damaged. Without the journal, where
+// the index follows each delete write by write (with it a failing write
+// undoes the whole delete).
 TEST_F(SalesHistory, AClearThatFailsStopsAtOnceAndSaysHowMany) {
   // The programs started from here on have the fault injected.
   inject_faults_in_children("write:VNAR0123.DAT:0:enospc:1");
+  setenv("AR_SYNC", "off", 1);
   {
     HistoryScreen program(dir);
     ASSERT_TRUE(program.open()) << program.screen().screen_text();
@@ -501,6 +504,7 @@ TEST_F(SalesHistory, AClearThatFailsStopsAtOnceAndSaysHowMany) {
     EXPECT_TRUE(program.quit());
   }
   stop_injecting_faults();
+  unsetenv("AR_SYNC");
   EXPECT_EQ(references_left().size(), std::size(rows) - 1);
   std::string report;
   EXPECT_EQ(check_files(&report), 1) << report;

@@ -1,8 +1,11 @@
 // archeck: the data files of one company checked against their headers,
-// and each index against its data file and the tree rules; with --rebuild,
-// every index found wrong is rebuilt from its data file. All work is done
-// under the locks the record layer takes (the data file's header lock, the
-// index's node 0 lock), so stations may go on working meanwhile.
+// and each index against its data file and the tree rules, and each data
+// file's journal for a change a station left unfinished; with --rebuild,
+// such a change is rolled back first, a wrong header is set from the
+// records and every index found wrong is rebuilt from its data file. All
+// work is done under the locks the record layer takes (the data file's
+// header lock, the index's node 0 lock), so stations may go on working
+// meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "runtime/data/dictionary.h"
+#include "runtime/data/journal.h"
 
 constexpr int EXIT_CLEAN = 0;
 constexpr int EXIT_PROBLEMS = 1;
@@ -53,11 +57,25 @@ void close_group(FileGroup* group);
 // The problems of one pass, each a line of text.
 using Problems = std::vector<std::string>;
 
-// Checks the group: header against records, indexes against the data
-// file and the tree rules; a summary line per file in *summary. Each
-// element of index_wrong becomes 1 when that key's index has a problem.
+// What one check found wrong, by part.
+struct Findings {
+  int index_wrong[KEY_TABLE_SIZE];  // that key's index has a problem
+  int header_wrong;                 // the data file's header numbers
+  JournalReport journal;            // what its journal holds
+};
+
+// Checks the group: its journal, header against records, indexes against
+// the data file and the tree rules; a summary line per file in *summary.
 // Records that other stations keep locked are left out of the comparison.
-void check_group(FileGroup* group, Problems* summary, Problems* problems, int* index_wrong);
+void check_group(FileGroup* group, Problems* summary, Problems* problems, Findings* found);
+
+// Under the header lock, rolls back the change a dead station left in the
+// data file's journal. 0, or -1 with the reason in *why.
+int roll_back_left_over(FileGroup* group, std::string* why);
+// Sets the data file's header numbers (records in use, highest in use,
+// next free) from its records, under the header lock. 0, or -1 with the
+// reason in *why. *numbers receives the numbers written, as text.
+int repair_header(FileGroup* group, std::string* numbers, std::string* why);
 
 // Rebuilds index k of the group from the data file and clears its damaged
 // flag. 0, or -1 with the reason in *why (the index is then left marked as

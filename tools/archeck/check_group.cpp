@@ -1,7 +1,8 @@
 // The check of one data file and its indexes. One pass holds the data
 // file's header lock and every index's node 0 lock, so that no add,
-// delete or index update runs meanwhile; it scans the records, building the
-// entries each maintained key should have, and walks each tree. Records
+// delete or index update runs meanwhile; it reads the journal, scans the
+// records, building the entries each maintained key should have, and walks
+// each tree. Records
 // that other stations keep locked (a rewrite in progress) are left out of
 // the comparison. A pass that finds problems is repeated a few times, so
 // that a rewrite caught between its data write and its index update is not
@@ -40,6 +41,8 @@ struct Pass {
   int tree_problem[KEY_TABLE_SIZE] = {};
   int height[KEY_TABLE_SIZE] = {};
   IndexTree trees[KEY_TABLE_SIZE];
+  int header_wrong = 0;
+  JournalReport journal{};
   Problems problems;
 };
 
@@ -90,6 +93,28 @@ void collect_entry(void* context, const uint8_t* entry, int length) {
   static_cast<std::vector<Bytes>*>(context)->emplace_back(entry, entry + length);
 }
 
+const char* change_name(char operation) {
+  switch (operation) {
+    case 'A': return "an add";
+    case 'D': return "a delete";
+    default: return "a rewrite";
+  }
+}
+
+// The journal, read under the header lock: no station is changing the file,
+// so an intent there is one a station left when it stopped.
+void report_journal(Pass& p) {
+  inspect_journal(p.group->data, &p.journal);
+  const std::string& name = p.group->data_name;
+  if (p.journal.content == JOURNAL_LEFT_OVER)
+    p.problems.push_back(name + text(": its journal holds %s of record %ld that a station left "
+                                     "unfinished; --rebuild rolls it back",
+                                     change_name(p.journal.operation), long{p.journal.record}));
+  if (p.journal.content == JOURNAL_UNUSABLE)
+    p.problems.push_back(name + ": its journal is damaged (" + p.journal.why +
+                         ") and is not applied; --rebuild repairs the file from its records");
+}
+
 // One pass under the locks.
 void run_pass(Pass& p) {
   FileGroup* g = p.group;
@@ -105,6 +130,7 @@ void run_pass(Pass& p) {
     p.problems.push_back(g->data_name + text(": header cannot be read (status %d)", status));
     return;
   }
+  if (slot->kind == 'M') report_journal(p);
   for (int k = 0; k < g->key_count; ++k) {
     if (g->indexes[k] < 0) continue;
     status = open_tree(&p.trees[k], g->indexes[k], file_slot(g->indexes[k])->record_length);
@@ -136,6 +162,7 @@ void run_pass(Pass& p) {
 void compare_header(Pass& p) {
   const FileHeader& h = p.header;
   const std::string& name = p.group->data_name;
+  size_t before = p.problems.size();
   long unknown = static_cast<long>(p.locked.size());
   if (h.records_used < p.used || h.records_used > p.used + unknown)
     p.problems.push_back(name + text(": records used is %ld, %ld records are in use",
@@ -152,6 +179,7 @@ void compare_header(Pass& p) {
   if (h.next_free < 1 || h.next_free > h.capacity + 1)
     p.problems.push_back(name + text(": next free %ld lies outside 1 to %ld", long{h.next_free},
                                      long{h.capacity + 1}));
+  p.header_wrong = p.problems.size() > before;
 }
 
 int32_t entry_record(const Bytes& entry) {
@@ -187,9 +215,12 @@ void compare_entries(Pass& p, int k) {
   for (const Bytes& e : extra) {
     int32_t r = entry_record(e);
     int used = r >= 1 && r <= p.records && p.states[r - 1] == RECORD_IN_USE;
-    lines.push_back(name + (used ? text(": an entry for record %ld does not match the record",
-                                        long{r})
-                                 : text(": an entry for record %ld, which is not in use", long{r})));
+    int twice = std::binary_search(wanted.begin(), wanted.end(), e);
+    lines.push_back(name + (twice  ? text(": a second entry for record %ld", long{r})
+                            : used ? text(": an entry for record %ld does not match the record",
+                                          long{r})
+                                   : text(": an entry for record %ld, which is not in use",
+                                          long{r})));
   }
   add_limited(&p.problems, lines);
   if (!missing.empty() || !extra.empty()) p.tree_problem[k] = 1;
@@ -215,7 +246,7 @@ void summarize(const Pass& p, Problems* summary) {
 
 }  // namespace
 
-void check_group(FileGroup* group, Problems* summary, Problems* problems, int* index_wrong) {
+void check_group(FileGroup* group, Problems* summary, Problems* problems, Findings* found) {
   for (int pass_number = 0;; ++pass_number) {
     Pass p;
     p.group = group;
@@ -237,7 +268,9 @@ void check_group(FileGroup* group, Problems* summary, Problems* problems, int* i
     }
     summarize(p, summary);
     for (int k = 0; k < group->key_count; ++k)
-      index_wrong[k] = p.tree_problem[k] || group->indexes[k] < 0;
+      found->index_wrong[k] = p.tree_problem[k] || group->indexes[k] < 0;
+    found->header_wrong = p.header_wrong;
+    found->journal = p.journal;
     problems->insert(problems->end(), p.problems.begin(), p.problems.end());
     return;
   }

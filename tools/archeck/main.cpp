@@ -5,8 +5,10 @@
 // header, and every index against its data file and the tree rules. Prints
 // a summary line per file and one line per problem; exits 0 when nothing
 // is wrong, 1 when something is, 2 when the installation cannot be read.
-// With --rebuild, every index found wrong is rebuilt from its data file and
-// the company is checked again.
+// With --rebuild, a change a station left unfinished in a data file's
+// journal is rolled back first; then a wrong header is set from the
+// records, every index found wrong is rebuilt from its data file, a
+// damaged journal is cleared, and the file is checked again.
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +22,8 @@
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
 #include "runtime/data/dictionary_check.h"
+#include "runtime/data/records.h"
+#include "runtime/data/records_common.h"
 #include "tools/archeck/archeck.h"
 
 // open_company_files can leave for the main menu through the dispatcher,
@@ -44,8 +48,63 @@ void print_all(const Problems& lines, const char* indent) {
   for (const std::string& line : lines) std::printf("%s%s\n", indent, line.c_str());
 }
 
+// The repairs of --rebuild after a check found them needed: the header set
+// from the records, each wrong index rebuilt, and a damaged journal,
+// which the repairs have made moot, cleared. 1 when something was
+// repaired.
+int repair(FileGroup* group, const Findings& found) {
+  std::string why, numbers;
+  int repaired = 0;
+  if (found.header_wrong) {
+    if (repair_header(group, &numbers, &why) == 0) {
+      std::printf("%s: header set from its records: %s\n", group->data_name.c_str(),
+                  numbers.c_str());
+      repaired = 1;
+    } else {
+      std::printf("  %s: header not repaired: %s\n", group->data_name.c_str(), why.c_str());
+    }
+  }
+  for (int k = 0; k < group->key_count; ++k) {
+    if (!found.index_wrong[k] || group->indexes[k] < 0) continue;
+    if (rebuild_index(group, k, &why) == 0) {
+      std::printf("%s: rebuilt from %s\n", group->index_names[k].c_str(),
+                  group->data_name.c_str());
+      repaired = 1;
+    } else {
+      std::printf("  %s: not rebuilt: %s\n", group->index_names[k].c_str(), why.c_str());
+    }
+  }
+  if (found.journal.content == JOURNAL_UNUSABLE) {
+    if (clear_journal(group->data) == ST_OK) {
+      std::printf("%s: its damaged journal was cleared\n", group->data_name.c_str());
+      repaired = 1;
+    } else {
+      std::printf("  %s: its damaged journal cannot be cleared\n", group->data_name.c_str());
+    }
+  }
+  return repaired;
+}
+
+// With --rebuild, a change left in the journal is rolled back before the
+// check.
+void roll_back_first(FileGroup* group) {
+  if (file_slot(group->data)->kind != 'M') return;
+  JournalReport journal;
+  if (lock_file_header(group->data) != ST_OK) return;
+  inspect_journal(group->data, &journal);
+  unlock_record(0, group->data);
+  if (journal.content != JOURNAL_LEFT_OVER) return;
+  std::string why;
+  if (roll_back_left_over(group, &why) == 0)
+    std::printf("%s: the change a station left unfinished (record %ld) was rolled back\n",
+                group->data_name.c_str(), static_cast<long>(journal.record));
+  else
+    std::printf("  %s: the change left in its journal was not rolled back: %s\n",
+                group->data_name.c_str(), why.c_str());
+}
+
 // Checks one dictionary file (with its indexes, for a data file) and, when
-// asked, rebuilds its wrong indexes and checks again. The problems left.
+// asked, repairs what it found and checks again. The problems left.
 int check_file(const DictionaryFile& file, const std::vector<DictionaryFile>& all,
                const Options& o) {
   FileGroup group{};
@@ -54,25 +113,16 @@ int check_file(const DictionaryFile& file, const std::vector<DictionaryFile>& al
     std::printf("  %s\n", why.c_str());
     return 1;
   }
+  if (o.rebuild) roll_back_first(&group);
   Problems summary, problems;
-  int wrong[KEY_TABLE_SIZE] = {};
-  check_group(&group, &summary, &problems, wrong);
+  Findings found{};
+  check_group(&group, &summary, &problems, &found);
   print_all(summary, "");
   print_all(problems, "  ");
-  int rebuilt = 0;
-  for (int k = 0; o.rebuild && k < group.key_count; ++k) {
-    if (!wrong[k] || group.indexes[k] < 0) continue;
-    if (rebuild_index(&group, k, &why) == 0) {
-      std::printf("%s: rebuilt from %s\n", group.index_names[k].c_str(), group.data_name.c_str());
-      rebuilt = 1;
-    } else {
-      std::printf("  %s: not rebuilt: %s\n", group.index_names[k].c_str(), why.c_str());
-    }
-  }
-  if (rebuilt) {
+  if (o.rebuild && repair(&group, found)) {
     summary.clear();
     problems.clear();
-    check_group(&group, &summary, &problems, wrong);
+    check_group(&group, &summary, &problems, &found);
     std::printf("%s checked again:\n", group.data_name.c_str());
     print_all(problems, "  ");
   }
@@ -114,6 +164,7 @@ int main(int argc, char** argv) {
   }
   setenv("AUSER", o.directory.c_str(), 1);
   message_shown = 1;  // failures are reported here, never on a message line
+  automatic_recovery = 0;  // a change left in a journal is reported, not rolled back
 
   std::vector<DictionaryFile> files;
   char fault[DICTIONARY_FAULT_SIZE];

@@ -100,6 +100,9 @@ int main(int argc, char** argv) {
   }
   setenv("AUSER", "AUSER/", 0);
   setenv("AFILES", "AFILES/", 0);
+  // It fills an empty company, which it refuses once it holds records: a
+  // fill that stops half way is made again, so no change needs a journal.
+  setenv("AR_SYNC", "off", 0);
   Company company;
   plan_company(options, &company);
   CompanyTotals totals;

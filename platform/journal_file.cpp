@@ -1,0 +1,121 @@
+// The journal beside a file of the handle table (journal_file.h).
+#include "platform/journal_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files_internal.h"
+
+namespace {
+
+// The writer's lock: the journal's first byte.
+constexpr int64_t WRITER_LOCK_OFFSET = 0;
+
+// The journal's descriptor, or -1 with errno.
+int journal_descriptor(int handle) {
+  const HandleSlot* slot = file_slot_of(handle);
+  if (!slot) return -1;
+  if (slot->journal_fd < 0) {
+    errno = EBADF;
+    return -1;
+  }
+  return slot->journal_fd;
+}
+
+}  // namespace
+
+int journal_path(int handle, char* path, int size) {
+  const HandleSlot* slot = file_slot_of(handle);
+  if (!slot) return -1;
+  const char* name = std::strrchr(slot->path, '/');
+  name = name ? name + 1 : slot->path;
+  const char* dot = std::strrchr(name, '.');
+  int stem = static_cast<int>(dot ? dot - slot->path : std::strlen(slot->path));
+  if (!slot->path[0] || std::snprintf(path, size, "%.*s.JNL", stem, slot->path) >= size) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return 0;
+}
+
+int journal_open(int handle, bool create) {
+  HandleSlot* slot = file_slot_of(handle);
+  if (!slot) return -1;
+  if (slot->journal_fd >= 0) return 0;
+  char path[KEPT_PATH_SIZE + 8];
+  if (journal_path(handle, path, sizeof path) < 0) return -1;
+  int fd = open(path, O_RDWR | O_CLOEXEC);
+  if (fd < 0 && create && errno == ENOENT) {
+    // A new journal is as open to the stations as its data file.
+    fd = open(path, O_RDWR | O_CLOEXEC | O_CREAT | O_EXCL, 0600);
+    struct stat data;
+    if (fd >= 0 && fstat(slot->fd, &data) == 0) fchmod(fd, data.st_mode & 0777);
+    if (fd < 0 && errno == EEXIST) fd = open(path, O_RDWR | O_CLOEXEC);
+  }
+  if (fd < 0) return -1;
+  slot->journal_fd = fd;
+  return 0;
+}
+
+int journal_read(int handle, int64_t offset, void* buffer, int count) {
+  int fd = journal_descriptor(handle);
+  if (fd < 0) return -1;
+  char* into = static_cast<char*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd, into + done, count - done, offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) break;
+    done += static_cast<int>(n);
+  }
+  return done;
+}
+
+int journal_write(int handle, int64_t offset, const void* buffer, int count) {
+  int fd = journal_descriptor(handle);
+  if (fd < 0) return -1;
+  before_file_write(file_slot_of(handle), true, offset, count);
+  const char* from = static_cast<const char*>(buffer);
+  int done = 0;
+  while (done < count) {
+    ssize_t n = pwrite(fd, from + done, count - done, offset + done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return -1;
+    if (n == 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    done += static_cast<int>(n);
+  }
+  after_file_write();
+  return done;
+}
+
+int journal_sync(int handle) {
+  int fd = journal_descriptor(handle);
+  return fd < 0 ? -1 : fdatasync(fd);
+}
+
+int journal_lock(int handle, bool unlock) {
+  int fd = journal_descriptor(handle);
+  if (fd < 0) return -1;
+  return ofd_lock(fd, unlock ? F_UNLCK : F_WRLCK, WRITER_LOCK_OFFSET, 1, false);
+}
+
+int journal_writer_alive(int handle) {
+  int fd = journal_descriptor(handle);
+  if (fd < 0) return -1;
+  struct flock held {};
+  held.l_type = F_WRLCK;
+  held.l_whence = SEEK_SET;
+  held.l_start = WRITER_LOCK_OFFSET;
+  held.l_len = 1;
+  if (fcntl(fd, F_OFD_GETLK, &held) < 0) return -1;
+  return held.l_type == F_UNLCK ? 0 : 1;
+}
