@@ -255,6 +255,59 @@ TEST_F(ArBalances, ChangeWaitsWhileAnotherStationHoldsTheHeaderLock) {
   EXPECT_EQ(limit(0), 50);
 }
 
+// While another station changes the control record (it holds record 0 of
+// the detail file), the programs that read the aging limits from it wait
+// with a notice instead of standing still without a word: Q gives up, and
+// once the record is free they go on with its limits.
+TEST_F(ArBalances, TheAgedScheduleAndTheInvoiceViewWaitForTheLimitsWithANotice) {
+  RunningProcess station = second_station();
+  ASSERT_TRUE(read_until(station, "0\n")) << station.result.out;
+  ModuleSession session(dir, STATION);
+  PtyScreen& screen = session.screen();
+  ASSERT_TRUE(session.open_program("29", "VNAR29", SCHEDULE_MENU)) << screen.screen_text();
+  auto choose_print = [&] {
+    screen.type("P\r");
+    ASSERT_TRUE(screen.wait_for_text("Layout number:"));
+    screen.type("1\r1\r");
+    for (int field = 2; field <= 11; ++field) screen.type("\r");
+    screen.type(std::string(AGE_DATE) + "\r\r");
+    for (int option = 1; option <= 8; ++option) screen.type("\r");
+    ASSERT_TRUE(screen.wait_for_row(23, "In use at another station")) << screen.screen_text();
+  };
+  choose_print();
+  screen.type("Q");
+  ASSERT_TRUE(screen.wait_for_row(22, SCHEDULE_MENU)) << screen.screen_text();
+  EXPECT_EQ(screen.row_text(23).find("In use"), std::string::npos);
+  choose_print();
+  close_input(station);
+  finish_process(station);
+  ASSERT_TRUE(screen.wait_for_row(22, "Select- Screen,Printer")) << screen.screen_text();
+  EXPECT_EQ(screen.row_text(23).find("In use"), std::string::npos);
+  std::vector<std::string> report = session.print_to_file("aged.txt", SCHEDULE_MENU);
+  bool customer = false;
+  for (const std::string& line : report)
+    if (line.compare(0, 6, "AB0001") == 0) {
+      customer = true;
+      EXPECT_EQ(trimmed(line.substr(54, 13)), "100.00") << line;  // the second bucket
+    }
+  EXPECT_TRUE(customer) << screen.screen_text();
+  ASSERT_TRUE(session.quit_to_module_menu());
+
+  // The invoice view reads the limits when it starts: Q there goes back to
+  // the module menu.
+  RunningProcess again = second_station();
+  ASSERT_TRUE(read_until(again, "0\n")) << again.result.out;
+  screen.type("27\r");
+  ASSERT_TRUE(screen.wait_for_row(23, "In use at another station")) << screen.screen_text();
+  screen.type("Q");
+  ASSERT_TRUE(session.at_module_menu()) << screen.screen_text();
+  close_input(again);
+  finish_process(again);
+  ASSERT_TRUE(session.open_program("27", "VNAR27", "Select- Quit,Invoice View")) << screen.screen_text();
+  EXPECT_NE(screen.row_text(7).find("Under  30"), std::string::npos) << screen.screen_text();
+  EXPECT_TRUE(session.quit_to_module_menu());
+}
+
 TEST_F(ArBalances, LimitsThatWouldBreakAgingAreRefused) {
   ModuleSession session(dir, STATION);
   ASSERT_TRUE(session.open_program("28", "VNAR28", MENU)) << session.screen().screen_text();
