@@ -116,6 +116,18 @@ class ArBalances : public DeliveredCompany {
     return start_process(holder);
   }
 
+  // Print of the aged schedule at its menu: layout 1, sort order 1, the
+  // default ranges, the age date, the default date kind and options.
+  static bool choose_schedule_print(PtyScreen& screen) {
+    screen.type("P\r");
+    if (!screen.wait_for_text("Layout number:")) return false;
+    screen.type("1\r1\r");
+    for (int field = 2; field <= 11; ++field) screen.type("\r");
+    screen.type(std::string(AGE_DATE) + "\r\r");
+    for (int option = 1; option <= 8; ++option) screen.type("\r");
+    return true;
+  }
+
   // The lock is free: another station takes it at once.
   void expect_lock_free() {
     RunningProcess station = second_station();
@@ -156,16 +168,10 @@ TEST_F(ArBalances, ChangeWritesTheRecordAndTheNextAgedScheduleAgesByIt) {
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
     EXPECT_EQ(screen.row_text(LIMIT_ROW).find("120"), std::string::npos);  // section 2 cleared
 
-    // The aged schedule: layout 1, sort order 1, the default ranges, the
-    // age date, the default date kind and options.
+    // The aged schedule ages by the new limit.
     ASSERT_TRUE(session.quit_to_module_menu());
     ASSERT_TRUE(session.open_program("29", "VNAR29", SCHEDULE_MENU)) << screen.screen_text();
-    screen.type("P\r");
-    ASSERT_TRUE(screen.wait_for_text("Layout number:"));
-    screen.type("1\r1\r");
-    for (int field = 2; field <= 11; ++field) screen.type("\r");
-    screen.type(std::string(AGE_DATE) + "\r\r");
-    for (int option = 1; option <= 8; ++option) screen.type("\r");
+    ASSERT_TRUE(choose_schedule_print(screen));
     std::vector<std::string> report = session.print_to_file("aged.txt", SCHEDULE_MENU);
     ASSERT_FALSE(report.empty()) << screen.screen_text();
     bool heading = false, customer = false;
@@ -266,12 +272,7 @@ TEST_F(ArBalances, TheAgedScheduleAndTheInvoiceViewWaitForTheLimitsWithANotice) 
   PtyScreen& screen = session.screen();
   ASSERT_TRUE(session.open_program("29", "VNAR29", SCHEDULE_MENU)) << screen.screen_text();
   auto choose_print = [&] {
-    screen.type("P\r");
-    ASSERT_TRUE(screen.wait_for_text("Layout number:"));
-    screen.type("1\r1\r");
-    for (int field = 2; field <= 11; ++field) screen.type("\r");
-    screen.type(std::string(AGE_DATE) + "\r\r");
-    for (int option = 1; option <= 8; ++option) screen.type("\r");
+    ASSERT_TRUE(choose_schedule_print(screen));
     ASSERT_TRUE(screen.wait_for_row(23, "In use at another station")) << screen.screen_text();
   };
   choose_print();
