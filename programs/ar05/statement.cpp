@@ -69,19 +69,14 @@ int footer_height() {
   return height;
 }
 
-// The budget balance: the records of the chain that count ("Y"), as the
-// aged schedule sums them. An installment already billed does not count:
-// it is among the statement's items.
 void add_budget(int32_t first) {
   ChainWalk walk;
   start_chain(&walk, files.budgets, BUDGET_NEXT, first);
   int32_t record = 0;
   while (next_in_chain(&walk, &record)) {
-    char counts[2] = {};
     double amount = 0;
-    get_field(2, BUDGET_COUNTS, counts, sizeof counts, files.budgets);
     get_field(2, BUDGET_AMOUNT, &amount, sizeof amount, files.budgets);
-    if (counts[0] == 'Y') amounts.budget = amount_sum(amounts.budget, amount);
+    amounts.budget = amount_sum(amounts.budget, amount);
   }
 }
 

@@ -107,9 +107,7 @@ int visit_customer(int32_t customer) {
 // file's header lock, so that a customer added meanwhile by another station
 // keeps its header update.
 void save_service_terms() {
-  int status;
-  while ((status = lock_record(0, files.customers)) == ST_LOCKED) {
-  }
+  int status = lock_record_waiting(0, files.customers);
   if (status != ST_OK) {
     show_message(SITE_SERVICE_TERMS, status, data_file_name(files.customers));
     return;

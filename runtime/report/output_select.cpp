@@ -36,8 +36,7 @@ int ask_printer_number() {
     char answer[ANSWER_SIZE] = "";
     if (ask_on_prompt_line(prompt, 12, ANSWER_FLAGS, 2, answer, 'N') == RC_BACK) return RC_BACK;
     int16_t number = 0;
-    parse_int16(answer, &number);
-    if (number < 0 || number > count) {
+    if (parse_int16(answer, &number) != ST_OK || number < 0 || number > count) {
       invalid_answer();
       continue;
     }

@@ -100,12 +100,14 @@ TEST(OutputSelection, DefaultPrinterTakesPrinterZerosSequences) {
             ReportSetup::start_sequence(0, 4) + ReportSetup::end_sequence(0, 4));
 }
 
+// A number above the count and a letter are both asked again; neither is
+// taken as printer 0.
 TEST(OutputSelection, PrinterNumberAboveTheCountIsAskedAgain) {
   ReportSetup setup;
   std::string output;
-  ASSERT_EQ(select_with("P\r9\r1\r", &output), 0);
+  ASSERT_EQ(select_with("P\r9\rX\r1\r", &output), 0);
   EXPECT_TRUE(message_in(output, 69, 62)) << output;
-  EXPECT_EQ(count_of(output, "Printer No."), 2u);
+  EXPECT_EQ(count_of(output, "Printer No."), 3u);
   EXPECT_EQ(shadow_row(22), "Printer 1 Selected.");
   EXPECT_EQ(output_state.printer_number, 1);
 }

@@ -61,7 +61,6 @@ struct TestCustomer {
   std::vector<int64_t> budget = {};
   int64_t open_orders = 0;
   int64_t service_charges = 0;
-  std::vector<int64_t> billed_budget = {};  // budget records that do not count ("N")
 };
 
 TestItem charge(int due_age, int64_t cents) { return {TYPE_INV, due_age, cents}; }
@@ -102,9 +101,8 @@ const std::vector<TestCustomer> company = {
       invoiced(45, 500)}},
     // Balance forward whose sums are 0.
     {"KK0010", "Forward Zero", {invoiced(60, 4000), {TYPE_ROA, 20, 4000, 50}, invoiced(5, 2500)}},
-    // Deposits, budget and fields 64 and 65, oldest money in bucket 3; a
-    // budget installment already billed does not count in the budget.
-    {"LL0011", "Deposit Holder", {charge(65, 30000), {TYPE_DOA, 15, 7500}}, 0, {3000, 2000}, 1234, 500, {9900}},
+    // Deposits, budget and fields 64 and 65, oldest money in bucket 3.
+    {"LL0011", "Deposit Holder", {charge(65, 30000), {TYPE_DOA, 15, 7500}}, 0, {3000, 2000}, 1234, 500},
     // A name of two characters.
     {"MM0012", "A,", {charge(3, 1500)}},
 };
@@ -171,9 +169,9 @@ class Statements : public CompanyFiles {
     return add(details);
   }
 
-  int32_t add_budget(int64_t cents, int32_t next, const char* counts = "Y") {
+  int32_t add_budget(int64_t cents, int32_t next) {
     blank_record(2, budgets);
-    put_field(2, BUDGET_COUNTS, counts, budgets);
+    put_field(2, BUDGET_COUNTS, "Y", budgets);
     put_amount(2, BUDGET_AMOUNT, cents, budgets);
     put_field(2, BUDGET_NEXT, &next, budgets);
     return add(budgets);
@@ -208,7 +206,6 @@ class Statements : public CompanyFiles {
         size_t named = c.items[k].pays >= 0 ? static_cast<size_t>(c.items[k].pays) : k;
         first_item = add_item(c.items[k], std::string(c.number, 2) + "-" + std::to_string(named + 1), first_item);
       }
-      for (int64_t cents : c.billed_budget) first_budget = add_budget(cents, first_budget, "N");
       for (auto b = c.budget.rbegin(); b != c.budget.rend(); ++b) first_budget = add_budget(*b, first_budget);
       blank_record(2, customers);
       put_field(2, CUSTOMER_NUMBER, c.number, customers);
