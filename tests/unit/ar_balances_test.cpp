@@ -22,7 +22,7 @@ namespace {
 
 constexpr int STATION = 3;
 constexpr char MENU[] = "Select- Quit,View,Change:";
-constexpr char SCHEDULE_MENU[] = "Select- Quit,Print:";
+constexpr char PRINT_MENU[] = "Select- Quit,Print:";  // the aged schedule's and the statements'
 constexpr char AGE_DATE[] = "06.30.25";
 constexpr int LIMITS[4] = {30, 60, 90, 120};
 constexpr int ITEM_AGE = 40;  // days at the age date: bucket 2 under L1 30, bucket 1 under 45
@@ -170,9 +170,9 @@ TEST_F(ArBalances, ChangeWritesTheRecordAndTheNextAgedScheduleAgesByIt) {
 
     // The aged schedule ages by the new limit.
     ASSERT_TRUE(session.quit_to_module_menu());
-    ASSERT_TRUE(session.open_program("29", "VNAR29", SCHEDULE_MENU)) << screen.screen_text();
+    ASSERT_TRUE(session.open_program("29", "VNAR29", PRINT_MENU)) << screen.screen_text();
     ASSERT_TRUE(choose_schedule_print(screen));
-    std::vector<std::string> report = session.print_to_file("aged.txt", SCHEDULE_MENU);
+    std::vector<std::string> report = session.print_to_file("aged.txt", PRINT_MENU);
     ASSERT_FALSE(report.empty()) << screen.screen_text();
     bool heading = false, customer = false;
     for (const std::string& line : report) {
@@ -270,21 +270,21 @@ TEST_F(ArBalances, TheAgedScheduleAndTheInvoiceViewWaitForTheLimitsWithANotice) 
   ASSERT_TRUE(read_until(station, "0\n")) << station.result.out;
   ModuleSession session(dir, STATION);
   PtyScreen& screen = session.screen();
-  ASSERT_TRUE(session.open_program("29", "VNAR29", SCHEDULE_MENU)) << screen.screen_text();
+  ASSERT_TRUE(session.open_program("29", "VNAR29", PRINT_MENU)) << screen.screen_text();
   auto choose_print = [&] {
     ASSERT_TRUE(choose_schedule_print(screen));
     ASSERT_TRUE(screen.wait_for_row(23, "In use at another station")) << screen.screen_text();
   };
   choose_print();
   screen.type("Q");
-  ASSERT_TRUE(screen.wait_for_row(22, SCHEDULE_MENU)) << screen.screen_text();
+  ASSERT_TRUE(screen.wait_for_row(22, PRINT_MENU)) << screen.screen_text();
   EXPECT_EQ(screen.row_text(23).find("In use"), std::string::npos);
   choose_print();
   close_input(station);
   finish_process(station);
   ASSERT_TRUE(screen.wait_for_row(22, "Select- Screen,Printer")) << screen.screen_text();
   EXPECT_EQ(screen.row_text(23).find("In use"), std::string::npos);
-  std::vector<std::string> report = session.print_to_file("aged.txt", SCHEDULE_MENU);
+  std::vector<std::string> report = session.print_to_file("aged.txt", PRINT_MENU);
   bool customer = false;
   for (const std::string& line : report)
     if (line.compare(0, 6, "AB0001") == 0) {
@@ -306,6 +306,24 @@ TEST_F(ArBalances, TheAgedScheduleAndTheInvoiceViewWaitForTheLimitsWithANotice) 
   finish_process(again);
   ASSERT_TRUE(session.open_program("27", "VNAR27", "Select- Quit,Invoice View")) << screen.screen_text();
   EXPECT_NE(screen.row_text(7).find("Under  30"), std::string::npos) << screen.screen_text();
+  ASSERT_TRUE(session.quit_to_module_menu());
+
+  // The statements read the limits when a run starts: Q ends the run.
+  RunningProcess third = second_station();
+  ASSERT_TRUE(read_until(third, "0\n")) << third.result.out;
+  ASSERT_TRUE(session.open_program("31", "VNAR31", PRINT_MENU)) << screen.screen_text();
+  screen.type("P\r");
+  ASSERT_TRUE(screen.wait_for_text("Layout number:")) << screen.screen_text();
+  screen.type("1\r1\r");
+  for (int field = 2; field <= 9; ++field) screen.type("\r");
+  screen.type(std::string(AGE_DATE) + "\r\r" + AGE_DATE + "\r\r\r");
+  for (int field = 1; field <= 8; ++field) screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_row(23, "In use at another station")) << screen.screen_text();
+  screen.type("Q");
+  ASSERT_TRUE(screen.wait_for_row(22, PRINT_MENU)) << screen.screen_text();
+  EXPECT_EQ(screen.screen_text().find("Select- Screen,Printer"), std::string::npos);
+  close_input(third);
+  finish_process(third);
   EXPECT_TRUE(session.quit_to_module_menu());
 }
 
