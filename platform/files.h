@@ -43,6 +43,9 @@ int file_close(int handle);
 
 int file_remove(const char* path);
 
+// 1 when the path names an existing directory, else 0.
+int file_is_directory(const char* path);
+
 // Moves the position to offset bytes from the start (or the end); returns
 // the new position.
 int64_t file_seek(int handle, int64_t offset);

@@ -3,6 +3,7 @@
 // an invalid answer is reported (69, 62) and asked again.
 #include <cstring>
 
+#include "platform/files.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/program_start.h"
@@ -99,6 +100,11 @@ int ask_delete_existing() {
 // agrees to empty it, 0 when the user wants another name (or the file
 // cannot be checked; reported).
 int file_may_be_written(char* name) {
+  // Opening a directory fails with an error the service layer cannot name.
+  if (file_is_directory(name)) {
+    show_message(INVALID_ANSWER_SITE, MSG_IS_DIRECTORY, name);
+    return 0;
+  }
   int16_t handle = -1;
   int status = sys_request(SYS_OPEN, name, 1 | SYS_NAME_AS_GIVEN, &handle);
   if (status == ST_NOT_FOUND) return 'Y';

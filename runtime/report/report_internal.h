@@ -9,6 +9,7 @@ constexpr int PROMPT_ROW = 22;
 constexpr int INVALID_ANSWER_SITE = 69;
 constexpr int INVALID_ANSWER = 62;
 constexpr int MSG_NO_DIRECTORY = 590;  // a report file in a directory that does not exist
+constexpr int MSG_IS_DIRECTORY = 591;  // a report file name that names a directory
 constexpr int ANSWER_SIZE = 81;  // line input's text
 
 // Writes the prompt at (22, 0) on a cleared line in attribute 0 and reads

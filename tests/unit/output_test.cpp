@@ -218,6 +218,17 @@ TEST(OutputSelection, ExistingFileAnsweredNoAsksAgainAndYesEmptiesIt) {
 
 // A name in a directory that does not exist is reported as such (message
 // 590), not as a file missing from the installation.
+// A directory's name is refused as such before any file is tried.
+TEST(OutputSelection, ADirectoryIsNotTakenForAFile) {
+  ReportSetup setup;
+  std::string output;
+  ASSERT_EQ(select_with("F\r" + setup.dir.path + "\r" + KEY_UP_BYTES + "S\r", &output), 0);
+  EXPECT_NE(output.find(":69/591"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Unknown Error"), std::string::npos) << output;
+  EXPECT_EQ(count_of(output, "File Name"), 2u);
+  EXPECT_EQ(output_device(), DEVICE_SCREEN);
+}
+
 TEST(OutputSelection, FileThatCannotBeCreatedIsReportedAndTheNameAskedAgain) {
   ReportSetup setup;
   std::string name = setup.dir.file("missing/report.txt");
