@@ -1,6 +1,6 @@
-// Waiting for another handle's record lock without spending processor
-// time: the kernel puts the waiter to sleep and wakes it when the holder
-// releases the range or dies.
+// Waiting for another handle's record lock, or for a file another station
+// holds exclusively, without spending processor time: the kernel puts the
+// waiter to sleep and wakes it when the holder lets go or dies.
 //
 // A transfer refused by the mandatory-lock check waits through a second
 // open of the file (its own open file description): a read lock over the
@@ -9,10 +9,14 @@
 // cannot overlap a lock of this handle, so the wait never meets a lock of
 // its own handle.
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "platform/files.h"
 #include "platform/files_internal.h"
@@ -46,4 +50,19 @@ int file_wait_unlocked(int handle, int64_t offset, int64_t length) {
   if (fd < 0) return -1;
   if (ofd_lock(fd, F_RDLCK, held.l_start, held.l_len, true) < 0) return -1;
   return ofd_lock(fd, F_UNLCK, held.l_start, held.l_len, false);
+}
+
+// A close of the file anywhere (the holder's own, also when it dies) wakes
+// the watch; without a watch the time is slept out.
+int file_wait_closed(const char* path, int milliseconds) {
+  int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch >= 0 && inotify_add_watch(watch, path, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) >= 0) {
+    pollfd closed{watch, POLLIN, 0};
+    int woken = poll(&closed, 1, milliseconds);
+    close(watch);
+    return woken > 0;
+  }
+  if (watch >= 0) close(watch);
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  return 0;
 }

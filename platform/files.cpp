@@ -240,6 +240,11 @@ int file_remove(const char* path) {
   return unlink(path);
 }
 
+int file_is_directory(const char* path) {
+  struct stat s;
+  return stat(path, &s) == 0 && S_ISDIR(s.st_mode);
+}
+
 int64_t file_seek(int handle, int64_t offset) {
   extended_error = 0;
   HandleSlot* slot = used_slot(handle);

@@ -45,6 +45,9 @@ int file_close(int handle);
 
 int file_remove(const char* path);
 
+// 1 when the path names an existing directory, else 0.
+int file_is_directory(const char* path);
+
 // Moves the position to offset bytes from the start (or the end); returns
 // the new position.
 int64_t file_seek(int handle, int64_t offset);
@@ -77,6 +80,11 @@ int file_probes_locks(int handle);
 // across the time between; -1 while one is being made or when it cannot be
 // told.
 int64_t file_update_count(int handle);
+
+// Sleeps until the file at path is closed by some handle (of this process
+// or another; the close of an exclusive holder lets an open through) or
+// milliseconds pass: 1 when it was closed, else 0.
+int file_wait_closed(const char* path, int milliseconds);
 
 // Flushes the file's data to the disk.
 int file_sync(int handle);

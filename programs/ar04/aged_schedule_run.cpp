@@ -6,6 +6,7 @@
 
 #include "programs/ar04/aged_schedule.h"
 #include "programs/common/ar_codes.h"
+#include "programs/common/held_wait.h"
 #include "programs/common/page_check.h"
 #include "programs/common/stopped_change.h"
 #include "runtime/core/context.h"
@@ -24,6 +25,7 @@ namespace {
 
 constexpr int SITE_CUSTOMER_INDEX = 292;
 constexpr int SITE_PASSED_OVER = 293;
+constexpr int SITE_WAITING = 295;
 constexpr int MSG_PASSED_OVER = 294;
 constexpr int SITE_UPDATE_STOPPED = 503;
 constexpr int SITE_NOTHING_SELECTED = 556;
@@ -42,11 +44,20 @@ const DateKind date_kinds[] = {
     {ITEM_DISCOUNT_DATE, "Disc.Date"},
 };
 
-void read_aging_limits() {
+int read_detail_control() {
   int32_t control = 0;
+  return read_record(1, &control, files.detail, MODE_READ);
+}
+
+// L1 to L4 from the detail file's control record, waited for with a notice
+// while another station changes it. 0, or the status of a record that
+// could not be read (6 when the user gave up the wait): the run ends.
+int read_aging_limits() {
   std::memset(run.limits, 0, sizeof run.limits);
-  if (read_record(1, &control, files.detail, MODE_READ_WAIT) != ST_OK) return;
+  int status = while_held(SITE_WAITING, read_detail_control);
+  if (status != ST_OK) return status;
   for (int k = 0; k < LIMIT_COUNT; ++k) get_field(1, CONTROL_AGING_LIMIT_1 + k, &run.limits[k], sizeof run.limits[k], files.detail);
+  return ST_OK;
 }
 
 void start_totals() {
@@ -158,9 +169,10 @@ void report_nothing_selected() {
 }  // namespace
 
 int run_schedule() {
-  read_aging_limits();
+  int status = read_aging_limits();
+  if (status != ST_OK) return status;
   start_totals();
-  int status = open_report_layout_and_device();
+  status = open_report_layout_and_device();
   if (status != ST_OK) return status;
   bind_report_items();
   status = start_output();

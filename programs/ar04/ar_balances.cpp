@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "programs/common/ar_codes.h"
+#include "programs/common/held_wait.h"
 #include "programs/common/program_entry.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
@@ -22,9 +23,7 @@
 #include "runtime/forms/field_entry.h"
 #include "runtime/forms/formats.h"
 #include "runtime/forms/values.h"
-#include "runtime/report/output.h"
 #include "runtime/screen/menu.h"
-#include "runtime/screen/screen.h"
 
 namespace {
 
@@ -33,7 +32,6 @@ constexpr int32_t CONTROL_RECORD = 0;
 constexpr int AGING_LIMITS = 4;
 constexpr int MSG_LIMITS_OUT_OF_ORDER = 280;
 constexpr int SITE_LIMITS = 281;
-constexpr int MSG_WAITING = 282;
 constexpr int SITE_WAITING = 283;
 
 struct BalanceFiles {
@@ -65,33 +63,16 @@ void set_up() {
   set_field_decimals(settings);
 }
 
-// Repeats the step while another station holds the control record, with
-// a notice on the message line; Q typed meanwhile gives up (the result is
-// then still 6).
-template <typename Step>
-int while_held(Step step) {
-  int status = step();
-  if (status != ST_LOCKED) return status;
-  show_message(SITE_WAITING, MSG_WAITING, "");
-  for (; status == ST_LOCKED; status = step()) {
-    if (get_key(-1) != 0) {
-      int key = get_key(0);
-      if (key == 'q' || key == 'Q') break;
-    }
-    output_delay();
-  }
-  clear_line(MESSAGE_ROW);
-  message_shown = 0;
-  return status;
-}
-
 int read_control(int mode) {
   int32_t record = CONTROL_RECORD;
   return read_record(1, &record, files.detail, mode);
 }
 
+int read_control_now() { return read_control(MODE_READ); }
+int lock_control() { return lock_record(CONTROL_RECORD, files.detail); }
+
 void view() {
-  if (while_held([] { return read_control(MODE_READ); }) == ST_OK) display_section(SECTION_RECORD, 0);
+  if (while_held(SITE_WAITING, read_control_now) == ST_OK) display_section(SECTION_RECORD, 0);
 }
 
 // 1 when L1 to L4 increase; otherwise the user is told so, *position is the
@@ -122,7 +103,7 @@ int edit_record() {
 }
 
 void change() {
-  if (while_held([] { return lock_record(CONTROL_RECORD, files.detail); }) != ST_OK) return;
+  if (while_held(SITE_WAITING, lock_control) != ST_OK) return;
   if (read_control(MODE_READ_WAIT) != ST_OK) {
     unlock_record(CONTROL_RECORD, files.detail);
     return;

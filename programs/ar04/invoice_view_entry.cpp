@@ -8,8 +8,10 @@
 
 #include "programs/ar04/invoice_view.h"
 #include "programs/common/ar_codes.h"
+#include "programs/common/held_wait.h"
 #include "programs/common/program_entry.h"
 #include "runtime/core/context.h"
+#include "runtime/core/dispatcher.h"
 #include "runtime/core/format.h"
 #include "runtime/core/programs.h"
 #include "runtime/core/status.h"
@@ -28,6 +30,7 @@ ViewValues view_values;
 namespace {
 
 constexpr int CONTROL_WHOLE_INVOICE = 222;
+constexpr int SITE_WAITING = 276;
 constexpr int DUE_DATE_KIND = 2;
 constexpr int DISCOUNT_DATE_KIND = 3;
 
@@ -98,10 +101,19 @@ void read_customer_control() {
   view_settings.whole_invoice = whole[0];
 }
 
-void read_aging_limits() {
+int read_detail_control() {
   int32_t control = 0;
+  return read_record(1, &control, view_files.detail, MODE_READ);
+}
+
+// L1 to L4 from the detail file's control record, waited for with a notice
+// while another station changes it; when the user gives up the wait, the
+// program goes back to the module menu (it cannot age without them).
+void read_aging_limits() {
   std::memset(view_settings.limits, 0, sizeof view_settings.limits);
-  if (read_record(1, &control, view_files.detail, MODE_READ_WAIT) != ST_OK) return;
+  int status = while_held(SITE_WAITING, read_detail_control);
+  if (status == ST_LOCKED) switch_program("P00");
+  if (status != ST_OK) return;
   for (int k = 0; k < VIEW_LIMITS; ++k)
     get_field(1, CONTROL_AGING_LIMIT_1 + k, &view_settings.limits[k], sizeof view_settings.limits[k], view_files.detail);
 }

@@ -28,11 +28,17 @@ void make_entry_customer_current(const char* number) {
   put_field(2, CUSTOMER_NUMBER, NOT_A_CUSTOMER, payment_files.customers);
 }
 
+// The entry's first payment; a blank record when another station has
+// cleared it since it was merged (its sum stays in the entry).
+void make_entry_payment_current(int32_t payment) {
+  if (read_record_in_use(payment, payment_files.transactions) == ST_RECORD_IN_USE) return;
+  blank_record(2, payment_files.transactions);
+}
+
 void print_entry(const CustomerEntry& entry) {
   report.list_total += entry.amount_sum;
   report.entry_amount = entry.amount_sum;
-  int32_t payment = entry.payment;
-  read_record(2, &payment, payment_files.transactions, MODE_READ_WAIT);
+  make_entry_payment_current(entry.payment);
   make_entry_customer_current(entry.number);
   if (check_page(&report.pages, REPORT_CUSTOMER_LINE)) print_report_section(REPORT_LIST_HEADING);
   print_report_section(REPORT_CUSTOMER_LINE);

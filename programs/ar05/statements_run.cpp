@@ -6,6 +6,7 @@
 // has to tell: customers left out, reminder texts missing, nothing printed.
 #include "programs/ar05/statements.h"
 #include "programs/common/ar_codes.h"
+#include "programs/common/held_wait.h"
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
@@ -25,6 +26,7 @@ constexpr int SITE_SERVICE_TERMS = 311;
 constexpr int SITE_LEFT_OUT = 312;
 constexpr int SITE_MISSING_TEXTS = 313;
 constexpr int SITE_NOTHING_PRINTED = 314;
+constexpr int SITE_WAITING = 317;
 constexpr int MSG_NOTHING_PRINTED = 310;
 constexpr int MSG_LEFT_OUT = 311;
 constexpr int MSG_MISSING_TEXTS = 312;
@@ -39,12 +41,21 @@ constexpr int COMPANY_TEXT_SIZE = 31;
 // The detail fields of the date kinds 1 to 3.
 const int date_fields[] = {ITEM_INVOICE_DATE, ITEM_DUE_DATE, ITEM_DISCOUNT_DATE};
 
-void read_aging_limits() {
+int read_detail_control() {
   int32_t control = 0;
+  return read_record(1, &control, files.detail, MODE_READ);
+}
+
+// L1 to L4 from the detail file's control record, waited for with a notice
+// while another station changes it. 0, or the status of a record that
+// could not be read (6 when the user gave up the wait): the run ends.
+int read_aging_limits() {
   for (int16_t& limit : run.limits) limit = 0;
-  if (read_record(1, &control, files.detail, MODE_READ_WAIT) != ST_OK) return;
+  int status = while_held(SITE_WAITING, read_detail_control);
+  if (status != ST_OK) return status;
   for (int k = 0; k < STATEMENT_LIMITS; ++k)
     get_field(1, CONTROL_AGING_LIMIT_1 + k, &run.limits[k], sizeof run.limits[k], files.detail);
+  return ST_OK;
 }
 
 // The bucket headings, the limit dates, the balance-forward date (age date
@@ -107,9 +118,7 @@ int visit_customer(int32_t customer) {
 // file's header lock, so that a customer added meanwhile by another station
 // keeps its header update.
 void save_service_terms() {
-  int status;
-  while ((status = lock_record(0, files.customers)) == ST_LOCKED) {
-  }
+  int status = lock_record_waiting(0, files.customers);
   if (status != ST_OK) {
     show_message(SITE_SERVICE_TERMS, status, data_file_name(files.customers));
     return;
@@ -148,7 +157,7 @@ void report_run() {
 }  // namespace
 
 int run_statements() {
-  read_aging_limits();
+  if (read_aging_limits() != ST_OK) return ST_OK;
   set_aging_dates();
   run.printed = run.left_out = 0;
   run.missing_texts = 0;

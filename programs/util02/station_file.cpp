@@ -21,7 +21,7 @@ constexpr int WRITE_SITE = 212;
 constexpr int OPEN_SHARED = 0;
 constexpr int OPEN_EXCLUSIVE = 1;
 constexpr int NOTICE_ATTRIBUTE = 2;
-constexpr auto RETRY_PAUSE = std::chrono::milliseconds(20);
+constexpr int RETRY_PAUSE_MS = 20;  // the longest pause between two attempts
 
 long own_record_number() { return sys_request(SYS_STATION) + 1L; }
 
@@ -42,8 +42,9 @@ void show_wait_notice() {
 
 // Repeats the step while it gives busy (the file or the record is held by
 // another station), with a notice from the second attempt on; Q stops.
+// While the file named is held, a pause ends as soon as it is closed.
 template <typename Step>
-int while_held(int busy, Step step) {
+int while_held(int busy, Step step, const char* file = nullptr) {
   int status = step();
   if (status != busy) return status;
   show_wait_notice();
@@ -52,7 +53,10 @@ int while_held(int busy, Step step) {
       int key = get_key(0);
       if (key == 'q' || key == 'Q') break;
     }
-    std::this_thread::sleep_for(RETRY_PAUSE);
+    if (file)
+      sys_wait_file_closed(file, RETRY_PAUSE_MS);
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(RETRY_PAUSE_MS));
   }
   if (full_screen_mode) clear_line(MESSAGE_ROW);
   return status;
@@ -61,7 +65,7 @@ int while_held(int busy, Step step) {
 int open_config(int mode, int16_t* handle) {
   char name[FILE_NAME_SIZE];
   directory_file_name(name, "AUSER", CONFIG_FILE);
-  return while_held(ST_DENIED, [&] { return sys_request(SYS_OPEN, name, mode, handle); });
+  return while_held(ST_DENIED, [&] { return sys_request(SYS_OPEN, name, mode, handle); }, name);
 }
 
 int read_record(int16_t handle, long number, uint8_t* record) {

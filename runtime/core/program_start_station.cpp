@@ -2,9 +2,7 @@
 // "UTCONFIG.DAT" (record station + 1), waiting while the station-definition
 // program holds the file; a station that is not set up is sent to that
 // program. Also the refresh of the station's work date from the clock.
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "runtime/core/context.h"
 #include "runtime/core/format.h"
@@ -23,7 +21,9 @@ namespace {
 constexpr char CONFIG_FILE[] = "UTCONFIG.DAT";
 constexpr int LOAD_SITE = 50;
 constexpr int REFRESH_SITE = 136;
-constexpr auto RETRY_PAUSE = std::chrono::milliseconds(20);
+// The longest pause between two attempts to open the file: a close of it
+// anywhere ends the pause at once.
+constexpr int RETRY_PAUSE_MS = 20;
 constexpr int UPDATE_ATTEMPTS = 250;  // 5 seconds of refusals
 
 int own_station_record() {
@@ -54,7 +54,7 @@ int open_config_waiting(char* name, int16_t* handle) {
       int key = get_key(0);
       if (key == 'q' || key == 'Q') orderly_exit(0);
     }
-    std::this_thread::sleep_for(RETRY_PAUSE);
+    sys_wait_file_closed(name, RETRY_PAUSE_MS);
   }
 }
 
@@ -64,7 +64,7 @@ int open_config_waiting(char* name, int16_t* handle) {
 int open_config_for_update(char* name, int16_t* handle) {
   int status = sys_request(SYS_OPEN, name, 1, handle);
   for (int attempt = 1; status == ST_DENIED && attempt < UPDATE_ATTEMPTS; ++attempt) {
-    std::this_thread::sleep_for(RETRY_PAUSE);
+    sys_wait_file_closed(name, RETRY_PAUSE_MS);
     status = sys_request(SYS_OPEN, name, 1, handle);
   }
   return status;

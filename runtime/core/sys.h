@@ -56,6 +56,10 @@ int sys_lock_waiting(long record, int length, int handle);
 // Sleeps until no other station holds a lock over the record's range (the
 // lock that made a read or write give 6); 0, or a lock status.
 int sys_wait_unlocked(long record, int length, int handle);
+// Sleeps until a file that an open was refused for (another station holds
+// it exclusively) is closed somewhere, or milliseconds pass; name as given
+// to the open. 1 when it was closed, else 0.
+int sys_wait_file_closed(const char* name, int milliseconds);
 
 // The update count of the file open on handle (file_update_count in the
 // Linux layer): a search that reads an index without its node 0 lock takes

@@ -1,5 +1,6 @@
 // Record locks of sys_request (operations 6 and 7), their waiting form, the
-// lock table of the types that keep one, and the release of all locks.
+// wait for a file another station holds exclusively, the lock table of the
+// types that keep one, and the release of all locks.
 //
 // Under the types that keep the table, every lock the program holds has a
 // 72-byte descriptor allocated from the arena; a descriptor equal to one in
@@ -171,6 +172,10 @@ int sys_wait_unlocked(long record, int length, int handle) {
   int64_t offset = int64_t{static_cast<int32_t>(record)} * static_cast<uint16_t>(length);
   if (file_wait_unlocked(handle, offset, static_cast<uint16_t>(length)) == 0) return ST_OK;
   return translate_last_error(CODE_LOCK);
+}
+
+int sys_wait_file_closed(const char* name, int milliseconds) {
+  return file_wait_closed(name, milliseconds);
 }
 
 void release_all_locks() {

@@ -8,17 +8,23 @@
 #include "runtime/core/sys.h"
 #include "runtime/data/journal.h"
 #include "runtime/data/keys.h"
+#include "runtime/data/record_file.h"
 #include "runtime/data/records.h"
 #include "runtime/data/records_common.h"
 
 namespace {
 
-// A failure before anything was changed: the change dropped, r and the
-// header let go, the status reported.
-int give_up(int status, int32_t r, int handle) {
+// Nothing was changed: the change dropped, r and the header let go.
+void drop_change(int32_t r, int handle) {
   change_discard();
   unlock_record(r, handle);
   unlock_record(0, handle);
+}
+
+// A failure before anything was changed: the change dropped, the status
+// reported.
+int give_up(int status, int32_t r, int handle) {
+  drop_change(r, handle);
   return report_record(status, handle);
 }
 
@@ -38,6 +44,12 @@ int delete_record(int record_type, int32_t* record, int handle, int) {
   if (status != ST_OK) return status;
   status = page_read(handle, int64_t{r} * length, buffer, length);
   if (status != ST_OK) return give_up(status, r, handle);
+  // Another station may have deleted it between the check above and the
+  // header lock: then there is nothing to delete.
+  if (record_is_free(buffer)) {
+    drop_change(r, handle);
+    return ST_OK;
+  }
   int keys = update_keys(r, handle, ALL_KEYS, KEYS_DELETE);
   status = write_free_mark(r, handle, length);
   if (status != ST_OK) return give_up(status, r, handle);

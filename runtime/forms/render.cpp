@@ -7,7 +7,8 @@
 // -4 its sign position becomes "CR", -5 it is written "(...)" without the
 // sign position and its first character, -6 it loses the sign position;
 // every other mode leaves it. Other letters print the value with its own
-// sign in the full width.
+// sign in the full width. An amount that does not fit its width shows as
+// a row of '*' of that width: cut to the width it would show other digits.
 #include <cstring>
 
 #include "runtime/core/context.h"
@@ -214,6 +215,8 @@ void format_value(const ScreenItem* item, int letter, int mode, const FieldValue
       break;
     case 'D': case 'F':
       format_amount_text(bytes, letter, mode, value.amount);
+      if (std::strlen(scratch_text) > static_cast<size_t>(width))
+        format_text(scratch_text, "%*r", width, '*');
       break;
     case 'J':
       if (!zero_blank(letter, value.integer)) left_aligned(scratch_text, days_to_date(value.integer), width);

@@ -181,7 +181,7 @@ void write_document_file() {
     documents.failed = 1;
     output_state.incomplete = 1;
     pdf_discard_document();
-    show_message(SITE_CREATE, status, name);
+    report_file_problem(SITE_CREATE, status, name);
     return;
   }
   documents.written.push_back(name);
@@ -214,7 +214,7 @@ int select_pdf_name(char* name) {
   int16_t handle = -1;
   int status = sys_request(SYS_CREATE, probe, SYS_NAME_AS_GIVEN, &handle);
   if (status == ST_EXISTS) status = ST_OK;
-  if (status != ST_OK) return show_message(INVALID_ANSWER_SITE, status, name);
+  if (status != ST_OK) return report_file_problem(INVALID_ANSWER_SITE, status, name);
   if (handle >= 0) {
     sys_request(SYS_CLOSE, static_cast<int>(handle));
     format_text(probe, "%s", name);

@@ -3,6 +3,7 @@
 // an invalid answer is reported (69, 62) and asked again.
 #include <cstring>
 
+#include "platform/files.h"
 #include "runtime/core/format.h"
 #include "runtime/core/messages.h"
 #include "runtime/core/program_start.h"
@@ -36,8 +37,7 @@ int ask_printer_number() {
     char answer[ANSWER_SIZE] = "";
     if (ask_on_prompt_line(prompt, 12, ANSWER_FLAGS, 2, answer, 'N') == RC_BACK) return RC_BACK;
     int16_t number = 0;
-    parse_int16(answer, &number);
-    if (number < 0 || number > count) {
+    if (parse_int16(answer, &number) != ST_OK || number < 0 || number > count) {
       invalid_answer();
       continue;
     }
@@ -100,6 +100,11 @@ int ask_delete_existing() {
 // agrees to empty it, 0 when the user wants another name (or the file
 // cannot be checked; reported).
 int file_may_be_written(char* name) {
+  // Opening a directory fails with an error the service layer cannot name.
+  if (file_is_directory(name)) {
+    show_message(INVALID_ANSWER_SITE, MSG_IS_DIRECTORY, name);
+    return 0;
+  }
   int16_t handle = -1;
   int status = sys_request(SYS_OPEN, name, 1 | SYS_NAME_AS_GIVEN, &handle);
   if (status == ST_NOT_FOUND) return 'Y';
@@ -115,7 +120,7 @@ int file_may_be_written(char* name) {
 int create_output_file(char* name) {
   int16_t handle = -1;
   int status = sys_request(SYS_CREATE, name, 1 | SYS_NAME_AS_GIVEN, &handle);
-  if (status != ST_OK) return show_message(INVALID_ANSWER_SITE, status, name);
+  if (status != ST_OK) return report_file_problem(INVALID_ANSWER_SITE, status, name);
   sys_request(SYS_CLOSE, static_cast<int>(handle));
   return ST_OK;
 }
@@ -146,6 +151,11 @@ int select_file() {
 }
 
 }  // namespace
+
+int report_file_problem(int site, int status, const char* name) {
+  show_message(site, status == ST_NOT_FOUND ? MSG_NO_DIRECTORY : status, name);
+  return status;
+}
 
 int select_output_device() {
   char answer[ANSWER_SIZE] = "P";

@@ -8,6 +8,8 @@
 constexpr int PROMPT_ROW = 22;
 constexpr int INVALID_ANSWER_SITE = 69;
 constexpr int INVALID_ANSWER = 62;
+constexpr int MSG_NO_DIRECTORY = 590;  // a report file in a directory that does not exist
+constexpr int MSG_IS_DIRECTORY = 591;  // a report file name that names a directory
 constexpr int ANSWER_SIZE = 81;  // line input's text
 
 // Writes the prompt at (22, 0) on a cleared line in attribute 0 and reads
@@ -58,6 +60,11 @@ int section_repeat_positions(int section, ScreenItem* repeat);
 // line is at most a print line with its line end.
 void write_output_file(const char* text, int length);
 void close_output_file();
+
+// Reports a report file that could not be made at site, with its name: a
+// missing directory as such (the file system's "not found" would point at
+// the installation), any other status as it is. Returns the status.
+int report_file_problem(int site, int status, const char* name);
 
 // The printer of a report (output_printer.cpp). A problem the printer layer
 // noted is shown (site, with the words naming the printer) in place of the

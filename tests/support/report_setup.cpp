@@ -60,7 +60,7 @@ ReportSetup::ReportSetup(int printer_count) {
     setenv("AR_PRINTER_COUNT", std::to_string(printer_count).c_str(), 1);
   else
     unsetenv("AR_PRINTER_COUNT");
-  std::vector<std::string> messages(100, message_record("Message %s"));
+  std::vector<std::string> messages(600, message_record("Message %s"));
   messages[61] = message_record("Invalid entry");
   write_record_file(dir.file("UTMESSAG.DAT"), MESSAGE_RECORD_SIZE, messages);
   std::vector<std::string> config(FIRST_PRINTER_RECORD, station());

@@ -54,7 +54,7 @@ void read_footer(const std::vector<std::string>& page, PrintedStatement* s) {
       s->total_due = field(page[k + 2], RIGHT_AMOUNT_COLUMN, AMOUNT_WIDTH);
     }
     if (starts_with(line, "   Service charge")) s->service_charge = field(line, RIGHT_AMOUNT_COLUMN, AMOUNT_WIDTH);
-    if (starts_with(line, "   Budget balance")) s->budget = field(line, RIGHT_AMOUNT_COLUMN, AMOUNT_WIDTH);
+    if (starts_with(line, "   Budget plan total")) s->budget = field(line, RIGHT_AMOUNT_COLUMN, AMOUNT_WIDTH);
     if (starts_with(line, "   Deposits held")) s->deposits = field(line, RIGHT_AMOUNT_COLUMN, AMOUNT_WIDTH);
     if (line.find("Amount due") != std::string::npos) s->amount_due = field(line, AMOUNT_DUE_COLUMN, AMOUNT_WIDTH);
   }

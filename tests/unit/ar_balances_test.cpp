@@ -22,7 +22,7 @@ namespace {
 
 constexpr int STATION = 3;
 constexpr char MENU[] = "Select- Quit,View,Change:";
-constexpr char SCHEDULE_MENU[] = "Select- Quit,Print:";
+constexpr char PRINT_MENU[] = "Select- Quit,Print:";  // the aged schedule's and the statements'
 constexpr char AGE_DATE[] = "06.30.25";
 constexpr int LIMITS[4] = {30, 60, 90, 120};
 constexpr int ITEM_AGE = 40;  // days at the age date: bucket 2 under L1 30, bucket 1 under 45
@@ -116,6 +116,18 @@ class ArBalances : public DeliveredCompany {
     return start_process(holder);
   }
 
+  // Print of the aged schedule at its menu: layout 1, sort order 1, the
+  // default ranges, the age date, the default date kind and options.
+  static bool choose_schedule_print(PtyScreen& screen) {
+    screen.type("P\r");
+    if (!screen.wait_for_text("Layout number:")) return false;
+    screen.type("1\r1\r");
+    for (int field = 2; field <= 11; ++field) screen.type("\r");
+    screen.type(std::string(AGE_DATE) + "\r\r");
+    for (int option = 1; option <= 8; ++option) screen.type("\r");
+    return true;
+  }
+
   // The lock is free: another station takes it at once.
   void expect_lock_free() {
     RunningProcess station = second_station();
@@ -156,17 +168,11 @@ TEST_F(ArBalances, ChangeWritesTheRecordAndTheNextAgedScheduleAgesByIt) {
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
     EXPECT_EQ(screen.row_text(LIMIT_ROW).find("120"), std::string::npos);  // section 2 cleared
 
-    // The aged schedule: layout 1, sort order 1, the default ranges, the
-    // age date, the default date kind and options.
+    // The aged schedule ages by the new limit.
     ASSERT_TRUE(session.quit_to_module_menu());
-    ASSERT_TRUE(session.open_program("29", "VNAR29", SCHEDULE_MENU)) << screen.screen_text();
-    screen.type("P\r");
-    ASSERT_TRUE(screen.wait_for_text("Layout number:"));
-    screen.type("1\r1\r");
-    for (int field = 2; field <= 11; ++field) screen.type("\r");
-    screen.type(std::string(AGE_DATE) + "\r\r");
-    for (int option = 1; option <= 8; ++option) screen.type("\r");
-    std::vector<std::string> report = session.print_to_file("aged.txt", SCHEDULE_MENU);
+    ASSERT_TRUE(session.open_program("29", "VNAR29", PRINT_MENU)) << screen.screen_text();
+    ASSERT_TRUE(choose_schedule_print(screen));
+    std::vector<std::string> report = session.print_to_file("aged.txt", PRINT_MENU);
     ASSERT_FALSE(report.empty()) << screen.screen_text();
     bool heading = false, customer = false;
     for (const std::string& line : report) {
@@ -253,6 +259,72 @@ TEST_F(ArBalances, ChangeWaitsWhileAnotherStationHoldsTheHeaderLock) {
   ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_TRUE(session.quit_to_module_menu());
   EXPECT_EQ(limit(0), 50);
+}
+
+// While another station changes the control record (it holds record 0 of
+// the detail file), the programs that read the aging limits from it wait
+// with a notice instead of standing still without a word: Q gives up, and
+// once the record is free they go on with its limits.
+TEST_F(ArBalances, TheAgedScheduleAndTheInvoiceViewWaitForTheLimitsWithANotice) {
+  RunningProcess station = second_station();
+  ASSERT_TRUE(read_until(station, "0\n")) << station.result.out;
+  ModuleSession session(dir, STATION);
+  PtyScreen& screen = session.screen();
+  ASSERT_TRUE(session.open_program("29", "VNAR29", PRINT_MENU)) << screen.screen_text();
+  auto choose_print = [&] {
+    ASSERT_TRUE(choose_schedule_print(screen));
+    ASSERT_TRUE(screen.wait_for_row(23, "In use at another station")) << screen.screen_text();
+  };
+  choose_print();
+  screen.type("Q");
+  ASSERT_TRUE(screen.wait_for_row(22, PRINT_MENU)) << screen.screen_text();
+  EXPECT_EQ(screen.row_text(23).find("In use"), std::string::npos);
+  choose_print();
+  close_input(station);
+  finish_process(station);
+  ASSERT_TRUE(screen.wait_for_row(22, "Select- Screen,Printer")) << screen.screen_text();
+  EXPECT_EQ(screen.row_text(23).find("In use"), std::string::npos);
+  std::vector<std::string> report = session.print_to_file("aged.txt", PRINT_MENU);
+  bool customer = false;
+  for (const std::string& line : report)
+    if (line.compare(0, 6, "AB0001") == 0) {
+      customer = true;
+      EXPECT_EQ(trimmed(line.substr(54, 13)), "100.00") << line;  // the second bucket
+    }
+  EXPECT_TRUE(customer) << screen.screen_text();
+  ASSERT_TRUE(session.quit_to_module_menu());
+
+  // The invoice view reads the limits when it starts: Q there goes back to
+  // the module menu.
+  RunningProcess again = second_station();
+  ASSERT_TRUE(read_until(again, "0\n")) << again.result.out;
+  screen.type("27\r");
+  ASSERT_TRUE(screen.wait_for_row(23, "In use at another station")) << screen.screen_text();
+  screen.type("Q");
+  ASSERT_TRUE(session.at_module_menu()) << screen.screen_text();
+  close_input(again);
+  finish_process(again);
+  ASSERT_TRUE(session.open_program("27", "VNAR27", "Select- Quit,Invoice View")) << screen.screen_text();
+  EXPECT_NE(screen.row_text(7).find("Under  30"), std::string::npos) << screen.screen_text();
+  ASSERT_TRUE(session.quit_to_module_menu());
+
+  // The statements read the limits when a run starts: Q ends the run.
+  RunningProcess third = second_station();
+  ASSERT_TRUE(read_until(third, "0\n")) << third.result.out;
+  ASSERT_TRUE(session.open_program("31", "VNAR31", PRINT_MENU)) << screen.screen_text();
+  screen.type("P\r");
+  ASSERT_TRUE(screen.wait_for_text("Layout number:")) << screen.screen_text();
+  screen.type("1\r1\r");
+  for (int field = 2; field <= 9; ++field) screen.type("\r");
+  screen.type(std::string(AGE_DATE) + "\r\r" + AGE_DATE + "\r\r\r");
+  for (int field = 1; field <= 8; ++field) screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_row(23, "In use at another station")) << screen.screen_text();
+  screen.type("Q");
+  ASSERT_TRUE(screen.wait_for_row(22, PRINT_MENU)) << screen.screen_text();
+  EXPECT_EQ(screen.screen_text().find("Select- Screen,Printer"), std::string::npos);
+  close_input(third);
+  finish_process(third);
+  EXPECT_TRUE(session.quit_to_module_menu());
 }
 
 TEST_F(ArBalances, LimitsThatWouldBreakAgingAreRefused) {

@@ -501,6 +501,8 @@ TEST_F(Commissions, ClearDeletesExactlyTheSelectedRecordsAndSaysHowMany) {
   enter_clear(program, {{1, "2"}, {2, "3"}});
   screen.type("Y\r");
   EXPECT_TRUE(screen.wait_for_text("4 commission record(s) were deleted.")) << screen.screen_text();
+  // An outcome, not an error.
+  EXPECT_TRUE(screen.wait_for_text("322/320I")) << screen.screen_text();
   screen.type("\r");
   ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
   EXPECT_TRUE(files_shared());

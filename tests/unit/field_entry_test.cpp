@@ -397,6 +397,9 @@ TEST_F(FieldEntry, RenderItemReportModes) {
       {'D', -5, -12.5, "( 12.50)"}, {'D', -5, 12.5, "  12.50 "},
       {'D', -81, 12.5, "  12.50-"}, {'D', -81, -12.5, "  12.50 "},
       {'Z', -81, -12.5, "   12.50-"}, {'X', -81, 12.5, "   12.50 "},
+      // An amount wider than its place is marked, never cut to other digits.
+      {'X', -81, 99999.99, "99999.99 "}, {'X', -81, 100000, "*********"},
+      {'D', -81, 1234567.5, "*********"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(1, c.style) + " " + std::to_string(c.mode) + " " +

@@ -291,6 +291,14 @@ TEST_F(PrintedForms, TheAlignmentFormComesFirstUntilTheAnswerIsYes) {
   ASSERT_TRUE(screen.wait_for_text(DEVICE_PROMPT)) << screen.screen_text();
   screen.type("P\r");
   ASSERT_TRUE(screen.wait_for_row(22, ALIGNMENT)) << screen.screen_text();
+  // The question comes before any sample: its help says what N does,
+  // not that a sample lies in the printer.
+  screen.press(PtyKey::F1);
+  ASSERT_TRUE(screen.wait_for_text("FORM ALIGNMENT")) << screen.screen_text();
+  EXPECT_TRUE(screen.wait_for_text("N  print a sample form")) << screen.screen_text();
+  EXPECT_TRUE(report_file_lines(spool()).empty());
+  screen.type("\r");
+  ASSERT_TRUE(screen.wait_for_row(22, ALIGNMENT)) << screen.screen_text();
   // N: a sample form; a wrong answer is refused and asked again; F1 shows
   // the help; N a second sample; Y the forms.
   screen.type("N\r");

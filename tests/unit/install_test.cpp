@@ -417,6 +417,29 @@ TEST_F(Installer, DictionaryOpensWithUsableEmptyDataAndIndexFiles) {
   EXPECT_STREQ(work, "WORK/VNAR05WK.DAT");
 }
 
+// Empty data files written over a company that was in use take changes at
+// once: the journal of the file they replace is gone with it.
+TEST_F(Installer, FreshEmptyDataFilesLeaveNoJournalOfTheFilesTheyReplace) {
+  std::string tree = write_tree();
+  ASSERT_EQ(tool({"build", tree, dir.path, "--empty-data"}).exit_status, 0);
+  auto add_customer = [] {
+    int16_t customers = -1, by_number = -1;
+    FileListEntry list[] = {{-1, 0, 0, &customers}, {-2, 0, 0, &by_number}, {0, 0, 0, nullptr}};
+    StdioCapture io("\r\r\r");
+    EXPECT_EQ(open_company_files("VNAR", "01", list), 0);
+    put_field(2, 18, "C00042", customers);
+    int32_t added = 0;
+    int status = read_record(2, &added, customers, MODE_ADD);
+    close_program_files(list);
+    return status;
+  };
+  ASSERT_EQ(add_customer(), 0);
+  ASSERT_TRUE(std::filesystem::exists(dir.file("DATA/VNAR0101.JNL")));
+  ASSERT_EQ(tool({"build", tree, dir.path, "--empty-data"}).exit_status, 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.file("DATA/VNAR0101.JNL")));
+  EXPECT_EQ(add_customer(), 0);
+}
+
 TEST_F(Installer, DeliveredSourcesMakeACompleteInstallation) {
   ProcessResult r = tool({"build", AR_SOURCE_DIR "/install", dir.path, "--empty-data"});
   ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -469,7 +492,9 @@ TEST_F(Installer, DeliveredSourcesMakeACompleteInstallation) {
 
 // Line input takes no Escape: the delivered help tells the user to go back
 // with Up (or Tab). Only the calculator and the look-up list, which read
-// single keys, close on Escape, and their help may say so.
+// single keys, close on Escape, and their help may say so. A date typed
+// with "/" is of the 1900s and one with "." of the 2000s: a help topic that
+// offers mm/dd/yy says so, or the user types a date 100 years early.
 TEST_F(Installer, DeliveredHelpNamesTheKeysThatWork) {
   ProcessResult r = tool({"build", AR_SOURCE_DIR "/install", dir.path});
   ASSERT_EQ(r.exit_status, 0) << r.err;
@@ -480,6 +505,7 @@ TEST_F(Installer, DeliveredHelpNamesTheKeysThatWork) {
     if (name.size() < 8 || name.substr(name.size() - 8) != "HELP.DAT") continue;
     ++files;
     std::string file = read_whole_file(entry.path().string());
+    std::vector<std::string> topics;
     for (size_t at = HELP_RECORD_SIZE; at + HELP_RECORD_SIZE <= file.size(); at += HELP_RECORD_SIZE) {
       std::string record = file.substr(at, HELP_RECORD_SIZE);
       char kind = record[2];
@@ -488,7 +514,13 @@ TEST_F(Installer, DeliveredHelpNamesTheKeysThatWork) {
         EXPECT_EQ(text.find("Esc goes"), std::string::npos) << name << ": " << text;
       }
       if (name == "UTILHELP.DAT" && kind == 'X' && record[0] == 0) standard_keys += text + "\n";
+      if (record[6] == 1 || topics.empty()) topics.emplace_back();
+      topics.back() += text + " ";
     }
+    for (const std::string& topic : topics)
+      if (topic.find("mm/dd/yy") != std::string::npos) {
+        EXPECT_NE(topic.find("1900"), std::string::npos) << name << ": " << topic;
+      }
   }
   EXPECT_GE(files, 3);
   EXPECT_NE(standard_keys.find("  Up          previous field; at the first field of a"), std::string::npos) << standard_keys;

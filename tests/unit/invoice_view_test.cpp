@@ -210,6 +210,7 @@ struct DiscountCase {
   const char* by_lines;
   const char* whole;
   const char* deposits;  // as shown beside the balance
+  double percent = 2;    // the discount percent of the item
 };
 
 const DiscountCase discount_cases[] = {
@@ -224,6 +225,9 @@ const DiscountCase discount_cases[] = {
     {"DS0009", "payment on account", TYPE_ROA, 15, 15, 5, "-15.00", "-15.00", "0.00"},
     {"DS0010", "payment of an invoice", TYPE_ROI, 10, 10, 5, "-10.00", "-10.00", "0.00"},
     {"DS0011", "unknown type", 8, 7, 7, 5, "0.00", "0.00", "0.00"},
+    // 146.175 + 20.00 and 170.00 x 0.9745 = 165.665: shown rounded to the
+    // cent as the aged schedule prints amounts, never cut.
+    {"DS0012", "discount to half a cent", TYPE_INV, 170, 170, 0, "166.18", "165.67", "0.00", 2.55},
 };
 
 // 2 percent on 100.00 taxable and 50.00 non-taxable goods; freight (5 and
@@ -238,7 +242,7 @@ TEST_F(ViewedCompany, DiscountedBalanceByTypeAndRuleWritesNothing) {
     ArItem i = item(c.type, "R-" + std::string(c.number).substr(4), c.amount);
     i.open = c.open;
     i.discount_date = age + c.discount_days;
-    i.discount_percent = 2;
+    i.discount_percent = c.percent;
     i.lines = invoice_lines;
     customers.push_back(customer(c.number, c.what, {i}));
   }

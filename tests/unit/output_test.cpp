@@ -100,12 +100,14 @@ TEST(OutputSelection, DefaultPrinterTakesPrinterZerosSequences) {
             ReportSetup::start_sequence(0, 4) + ReportSetup::end_sequence(0, 4));
 }
 
+// A number above the count and a letter are both asked again; neither is
+// taken as printer 0.
 TEST(OutputSelection, PrinterNumberAboveTheCountIsAskedAgain) {
   ReportSetup setup;
   std::string output;
-  ASSERT_EQ(select_with("P\r9\r1\r", &output), 0);
+  ASSERT_EQ(select_with("P\r9\rX\r1\r", &output), 0);
   EXPECT_TRUE(message_in(output, 69, 62)) << output;
-  EXPECT_EQ(count_of(output, "Printer No."), 2u);
+  EXPECT_EQ(count_of(output, "Printer No."), 3u);
   EXPECT_EQ(shadow_row(22), "Printer 1 Selected.");
   EXPECT_EQ(output_state.printer_number, 1);
 }
@@ -214,12 +216,25 @@ TEST(OutputSelection, ExistingFileAnsweredNoAsksAgainAndYesEmptiesIt) {
   EXPECT_EQ(print_layout.output_handle, OUTPUT_NOT_OPEN);
 }
 
+// A name in a directory that does not exist is reported as such (message
+// 590), not as a file missing from the installation.
+// A directory's name is refused as such before any file is tried.
+TEST(OutputSelection, ADirectoryIsNotTakenForAFile) {
+  ReportSetup setup;
+  std::string output;
+  ASSERT_EQ(select_with("F\r" + setup.dir.path + "\r" + KEY_UP_BYTES + "S\r", &output), 0);
+  EXPECT_NE(output.find(":69/591"), std::string::npos) << output;
+  EXPECT_EQ(output.find("Unknown Error"), std::string::npos) << output;
+  EXPECT_EQ(count_of(output, "File Name"), 2u);
+  EXPECT_EQ(output_device(), DEVICE_SCREEN);
+}
+
 TEST(OutputSelection, FileThatCannotBeCreatedIsReportedAndTheNameAskedAgain) {
   ReportSetup setup;
   std::string name = setup.dir.file("missing/report.txt");
   std::string output;
   ASSERT_EQ(select_with("F\r" + name + "\r" + KEY_UP_BYTES + "S\r", &output), 0);
-  EXPECT_NE(output.find(":69/"), std::string::npos) << output;
+  EXPECT_NE(output.find(":69/590"), std::string::npos) << output;
   EXPECT_EQ(count_of(output, "File Name"), 2u);
   EXPECT_EQ(output_device(), DEVICE_SCREEN);
   EXPECT_EQ(output_state.file_name[0], 0);

@@ -639,6 +639,38 @@ TEST_F(PaymentSummary, NoPaymentInTheRangePrintsNoPageAndSaysSo) {
   EXPECT_EQ(read_whole_file(dir.file("EMPTY.TXT")), "");
 }
 
+// Another station clears a payment while the report waits at the screen's
+// pause, after the payment went into the customer list: the list shows the
+// customer's sum with a blank first payment, never the remains of the
+// freed record.
+TEST_F(PaymentSummary, APaymentClearedDuringTheRunLeavesNoRemainsInTheList) {
+  start();
+  enter_print({"Y", "Y", "Y"}, FROM, TO);
+  ASSERT_TRUE(screen.wait_for_row(22, DEVICE_PROMPT)) << screen.screen_text();
+  screen.type("S\r");
+  // The first pause comes before the 16th payment line, so Gamma's first
+  // payment (R0006, the first in the index) is merged by then.
+  ASSERT_TRUE(screen.wait_for_row(23, "Please Enter RTN To Continue:")) << screen.screen_text();
+  {
+    OpenFiles files;
+    ASSERT_EQ(files.status, 0);
+    int32_t record = transaction_records[5];
+    ASSERT_EQ(read_record(2, &record, files.transactions, 'D'), 0);
+  }
+  screen.type("\r");
+  std::string line;
+  for (int k = 0; k < PTY_TIMEOUT_MS / 20 && line.empty(); ++k) {
+    screen.pump(20);
+    for (int r = 0; r < 23 && line.empty(); ++r)
+      if (screen.row_text(r).rfind("C00030 Gamma Works", 0) == 0) line = screen.row_text(r);
+  }
+  ASSERT_NE(line, "") << screen.screen_text();
+  EXPECT_EQ(columns(line, 36, 52), "") << line;
+  // The sum merged before the payment went; the layout prints it negated.
+  double sum = expected_report(false, customer_records).customers.at("C00030").sum;
+  EXPECT_NEAR(printed_amount(last_token(line)), -sum, 0.005) << line;
+}
+
 // The default range takes in every date the system knows: the payments,
 // all dated in the 2000s, are printed when both dates are left as shown.
 TEST_F(PaymentSummary, DefaultRangeTakesInPaymentsOfThe2000s) {

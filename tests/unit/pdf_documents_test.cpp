@@ -134,8 +134,8 @@ TEST_F(StatementFiles, APatternThatCannotBeUsedIsRefusedWithAMessage) {
   const RefusedName names[] = {
       {"STMTS/%s/x.pdf", "cannot be used"},     // the number's place outside the file's own name
       {"STMTS/%s-%S.pdf", "cannot be used"},    // twice
-      {"NOWHERE/%s.pdf", "File not found"},      // a directory that is not there
-      {"PLAIN/%s.pdf", "File not found"},        // a file in the directory's place
+      {"NOWHERE/%s.pdf", "There is no directory"},  // a directory that is not there
+      {"PLAIN/%s.pdf", "There is no directory"},    // a file in the directory's place
   };
   ProgramSession program(dir, STATION, "31", "VNAR31", MENU);
   ASSERT_TRUE(program.opened);

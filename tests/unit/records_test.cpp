@@ -4,6 +4,8 @@
 // the entries of changed keys, lookups by key, and inputs that must not
 // write or loop.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -187,6 +189,34 @@ TEST_F(Records, DeleteMovesNextFreeDownAndAFreeRecordIsLeftAlone) {
   EXPECT_EQ(remove(2), ST_OK);
   EXPECT_EQ(read_file_bytes(path(SAMPLE_DATA)), before);
   EXPECT_EQ(read_file_bytes(path(SAMPLE_BY_NUMBER)), index_before);
+}
+
+// Two stations deleting one record: the one that finds it in use but gets
+// the header lock second finds it free by then and leaves the file alone.
+TEST_F(Records, ARecordDeletedMeanwhileByAnotherStationIsNotDeletedTwice) {
+  open();
+  for (const char* n : {"A1", "A2", "A3"}) add(n);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  pid_t other = fork();
+  if (other == 0) {
+    SampleFiles station(dir.path);
+    if (station.status != 0 || lock_record(0, station.data) != ST_OK || write(ready[1], "r", 1) != 1) _exit(2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    int32_t r = 2;
+    _exit(read_record(2, &r, station.data, MODE_DELETE) == ST_OK ? 0 : 3);
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(remove(2), ST_OK);
+  int status = 0;
+  ASSERT_EQ(waitpid(other, &status, 0), other);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(header(), (StoredHeader{2, 2, 20, 3}));
+  EXPECT_EQ(entries(files->by_number),
+            (std::vector<Bytes>{number_entry("A1", 1), number_entry("A3", 3)}));
 }
 
 TEST_F(Records, ReadOfARecordAnotherStationHoldsWaitsOrGives6) {

@@ -10,13 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/files.h"
@@ -362,6 +365,28 @@ TEST_F(Sys, AnExclusiveOpenIsRefusedWhileAnotherStationHasTheFileOpen) {
   EXPECT_EQ(0, finish(holder));
   sys_request(SYS_CLOSE, handle);
   EXPECT_EQ(ST_OK, open_status(p, 1, &handle));
+}
+
+// The wait for a file held exclusively ends when the holder dies (its
+// close), and after its time when nothing closes the file.
+TEST_F(Sys, AWaitForAHeldFileEndsWhenTheHolderLetsGo) {
+  std::string p = data_file();
+  EXPECT_EQ(0, sys_wait_file_closed(p.c_str(), 20));
+  Child holder = start_holder(p, "exclusive");
+  ASSERT_EQ("0", read_line(holder.output));
+  int16_t handle = -1;
+  EXPECT_EQ(ST_DENIED, open_status(p, 0, &handle));
+  std::atomic<bool> killed{false};
+  std::thread killer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    killed = true;
+    kill_child(holder);
+  });
+  EXPECT_EQ(1, sys_wait_file_closed(p.c_str(), 60000));
+  EXPECT_TRUE(killed);
+  killer.join();
+  EXPECT_EQ(ST_OK, open_status(p, 0, &handle));
+  sys_request(SYS_CLOSE, handle);
 }
 
 TEST_F(Sys, NoOpenSucceedsWhileAnotherStationHoldsTheFileExclusively) {

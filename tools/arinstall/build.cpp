@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 
@@ -92,7 +93,16 @@ std::vector<std::string> yaml_files(const std::string& directory, bool recursive
 struct Installation {
   std::vector<OutputFile> files;
   std::vector<std::string> directories;
+  std::vector<std::string> data_files;  // the empty data and index files among them
 };
+
+// A data file's journal is named by its file with ".JNL" for ".DAT"; one
+// left beside a data file written afresh belongs to the file that was
+// replaced and would be refused as another file's.
+void remove_old_journals(const std::vector<std::string>& data_files) {
+  for (const std::string& path : data_files)
+    std::remove((path.substr(0, path.size() - std::strlen(".DAT")) + ".JNL").c_str());
+}
 
 // Every company that the application table selects for an application with
 // company files (their codes begin with the product letter V) has its
@@ -210,7 +220,11 @@ int compile_tree(const std::string& tree, const std::string& root, bool empty_da
       continue;
     }
     out->files.push_back({user + application + company + "FR.DAT", dictionary_image(*dictionary)});
-    if (empty_data && status == 0) empty_data_files(*dictionary, company, paths, root, &out->files);
+    if (empty_data && status == 0) {
+      size_t first = out->files.size();
+      empty_data_files(*dictionary, company, paths, root, &out->files);
+      for (size_t k = first; k < out->files.size(); ++k) out->data_files.push_back(out->files[k].path);
+    }
   }
   return status | check_selected_companies(fixed[1], application_table, companies);
 }
@@ -255,6 +269,7 @@ int build_installation(const std::string& sources, const std::string& directory,
   for (const std::string& path : installation.directories)
     if (make_directories(path) != 0) return 1;
   if (write_outputs(installation.files) != 0) return 1;
+  remove_old_journals(installation.data_files);
   // What was written, so that an administrator sees what changed.
   for (const OutputFile& file : installation.files)
     std::printf("arinstall: wrote %s\n", file.path.c_str());
