@@ -1,7 +1,7 @@
-// Mapped files (file_maps.h). The copy out of a mapping runs with a fault
-// handler of its own in front of the process's: a fault while copying jumps
-// back to the read, which gives up the mapping; any other fault or signal
-// goes on to the handler that was there before.
+// Mapped files (file_maps.h). The copy into or out of a mapping runs with a
+// fault handler of its own in front of the process's: a fault while copying
+// jumps back to the transfer, which gives up the mapping; any other fault
+// or signal goes on to the handler that was there before.
 #include "platform/file_maps.h"
 
 #include <setjmp.h>
@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -56,7 +57,7 @@ int64_t page_rounded(int64_t size) {
 int cover_known_size(FileMaps* maps, int fd) {
   int64_t length = page_rounded(maps->known_size);
   void* base = maps->base ? mremap(maps->base, static_cast<size_t>(maps->mapped), static_cast<size_t>(length), MREMAP_MAYMOVE)
-                          : mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
+                          : mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
   if (base == MAP_FAILED) {
     file_maps_release(maps);
     maps->off = true;
@@ -68,29 +69,48 @@ int cover_known_size(FileMaps* maps, int fd) {
   return 1;
 }
 
-// Copies out of a mapping: 1, or 0 when the copy faulted (the file has been
-// cut short under the mapping). Kept apart, so that nothing of the caller
-// lives across the jump back.
-__attribute__((noinline)) int copy_guarded(void* to, const uint8_t* from, int count) {
+// Copies into or out of a mapping: 1, or 0 when the copy faulted (the file
+// has been cut short under the mapping, or a store found no room on the
+// disk). Kept apart, so that nothing of the caller lives across the jump
+// back. The fence keeps the compiler from moving the stores past the
+// caller's next ones.
+__attribute__((noinline)) int copy_guarded(void* to, const void* from, int count) {
   if (sigsetjmp(copy_fault, 0)) return 0;
   copying = 1;
   std::memcpy(to, from, static_cast<size_t>(count));
   copying = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   return 1;
+}
+
+// The mapped bytes at offset, count long, or null when the transfer is to
+// go to read() or write().
+uint8_t* mapped_at(FileMaps* maps, int fd, int64_t offset, int count) {
+  if (maps->off || count <= 0 || offset < 0) return nullptr;
+  if (offset + count > maps->known_size) {
+    struct stat status;
+    if (fstat(fd, &status) != 0) return nullptr;
+    maps->known_size = status.st_size;
+    if (offset + count > maps->known_size) return nullptr;
+  }
+  if (offset + count > maps->mapped && !cover_known_size(maps, fd)) return nullptr;
+  return maps->base + offset;
 }
 
 }  // namespace
 
 int file_maps_read(FileMaps* maps, int fd, int64_t offset, void* buffer, int count) {
-  if (maps->off || count <= 0 || offset < 0) return -1;
-  if (offset + count > maps->known_size) {
-    struct stat status;
-    if (fstat(fd, &status) != 0) return -1;
-    maps->known_size = status.st_size;
-    if (offset + count > maps->known_size) return -1;
-  }
-  if (offset + count > maps->mapped && !cover_known_size(maps, fd)) return -1;
-  if (copy_guarded(buffer, maps->base + offset, count)) return count;
+  uint8_t* at = mapped_at(maps, fd, offset, count);
+  if (!at) return -1;
+  if (copy_guarded(buffer, at, count)) return count;
+  file_maps_release(maps);
+  return -1;
+}
+
+int file_maps_write(FileMaps* maps, int fd, int64_t offset, const void* buffer, int count) {
+  uint8_t* at = mapped_at(maps, fd, offset, count);
+  if (!at) return -1;
+  if (copy_guarded(at, buffer, count)) return count;
   file_maps_release(maps);
   return -1;
 }

@@ -1,18 +1,22 @@
-// Reads of a file through a mapping of the operating system's own page
-// cache into the process (a shared mapping of the whole file), so that a
-// record read costs no system call: what another station writes is in the
-// same pages, seen at once, as a read would see it. The pages a process has
-// read through its mappings count towards its resident memory, but they are
-// the page cache's, shared with every station and given back when memory
-// is short.
+// Reads and writes of a file through a mapping of the operating system's
+// own page cache into the process (a shared mapping of the whole file), so
+// that a record transfer costs no system call: what one station stores
+// there is in the same pages that every other station maps or reads, seen
+// at once, as a write() would be, and it stays in the page cache when the
+// process is killed right after the store. A flush of the file (fdatasync)
+// writes the pages stored through the mapping as it writes those of
+// write(). The pages a process has touched through its mappings count
+// towards its resident memory, but they are the page cache's, shared with
+// every station and given back when memory is short.
 //
-// Only bytes inside the file's size as last asked for are read this way; a
-// read beyond it asks for the size again (the mapping grows with the file)
-// and otherwise goes to read(). A file cut short under a mapping (which no
-// station does to a file another has open) would make the mapped copy
-// fault: the fault is caught, the mapping let go, and the read goes to
-// read(), which tells how much is left. Where a file cannot be mapped, its
-// reads go to read().
+// Only bytes inside the file's size as last asked for are transferred this
+// way; a transfer beyond it asks for the size again (the mapping grows with
+// the file) and otherwise goes to read() or write(), which also make the
+// file grow. A file cut short under a mapping (which no station does to a
+// file another has open), or a store that finds no room on the disk, would
+// make the mapped copy fault: the fault is caught, the mapping let go, and
+// the transfer goes to read() or write(), which tell what happened. Where a
+// file cannot be mapped, its transfers go to read() and write().
 #pragma once
 
 #include <cstdint>
@@ -27,6 +31,10 @@ struct FileMaps {
 // Copies count bytes at offset of the file open on fd from the mapping:
 // count, or -1 when the read is to go to read() (see above).
 int file_maps_read(FileMaps* maps, int fd, int64_t offset, void* buffer, int count);
+// Copies count bytes into the mapping at offset: count, or -1 when the
+// write is to go to write() (see above). A store that is done comes before
+// every later one of the process, also in what a kill leaves.
+int file_maps_write(FileMaps* maps, int fd, int64_t offset, const void* buffer, int count);
 
 // Lets the mapping go (when the handle is closed).
 void file_maps_release(FileMaps* maps);

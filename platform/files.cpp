@@ -52,6 +52,7 @@ HandleSlot* used_slot(int handle) {
 void close_companions(HandleSlot* slot) {
   if (slot->kind != SLOT_FILE) return;
   if (slot->wait_fd >= 0) close(slot->wait_fd);
+  file_maps_release(&slot->journal_maps);
   if (slot->journal_fd >= 0) close(slot->journal_fd);
   slot->wait_fd = slot->journal_fd = -1;
 }
@@ -113,28 +114,25 @@ struct Transfer {
 // handle's own position), plain for streams and devices.
 ssize_t transfer_once(HandleSlot* slot, Transfer t, int done, int count) {
   bool file = slot->kind == SLOT_FILE;
-  if (file && t.from) before_file_write(slot, false, slot->position, count);
   ssize_t n = t.into ? (file ? pread(slot->fd, t.into + done, count, slot->position)
                              : read(slot->fd, t.into + done, count))
                      : (file ? pwrite(slot->fd, t.from + done, count, slot->position)
                              : write(slot->fd, t.from + done, count));
   if (file && n > 0) slot->position += n;
-  if (file && t.from && n > 0) after_file_write();
   return n;
 }
 
-// Transfers until count bytes are done or the file ends; unless unchecked,
-// after the mandatory-lock check. A file's bytes are read from its mapped
-// windows where they can be.
-int transfer(int handle, Transfer t, int count, bool unchecked = false) {
-  extended_error = 0;
-  HandleSlot* slot = unchecked ? used_slot(handle) : transfer_slot(handle, count, t.from != nullptr);
-  if (!slot) return -1;
-  if (slot->kind == SLOT_FILE && t.into && file_maps_read(&slot->maps, slot->fd, slot->position, t.into, count) == count) {
+// Transfers until count bytes are done or the file ends: through the
+// file's mapping where it can, else with system calls.
+int transfer_calls(HandleSlot* slot, Transfer t, int count) {
+  bool file = slot->kind == SLOT_FILE;
+  int mapped = !file ? -1
+               : t.into ? file_maps_read(&slot->maps, slot->fd, slot->position, t.into, count)
+                        : file_maps_write(&slot->maps, slot->fd, slot->position, t.from, count);
+  if (mapped == count) {
     slot->position += count;
     return count;
   }
-  if (slot->kind == SLOT_FILE && t.from) lock_register_before_write(&slot->locks);
   int done = 0;
   while (done < count) {
     ssize_t n = transfer_once(slot, t, done, count - done);
@@ -143,6 +141,22 @@ int transfer(int handle, Transfer t, int count, bool unchecked = false) {
     if (n == 0) break;
     done += static_cast<int>(n);
   }
+  return done;
+}
+
+// Transfers until count bytes are done or the file ends; unless unchecked,
+// after the mandatory-lock check.
+int transfer(int handle, Transfer t, int count, bool unchecked = false) {
+  extended_error = 0;
+  HandleSlot* slot = unchecked ? used_slot(handle) : transfer_slot(handle, count, t.from != nullptr);
+  if (!slot) return -1;
+  bool file_write = slot->kind == SLOT_FILE && t.from && count > 0;
+  if (file_write) {
+    lock_register_before_write(&slot->locks);
+    before_file_write(slot, false, slot->position, count);
+  }
+  int done = transfer_calls(slot, t, count);
+  if (file_write && done > 0) after_file_write();
   return done;
 }
 

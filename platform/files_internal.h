@@ -14,14 +14,15 @@ enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT
 // journal and wait with the path of /proc).
 constexpr int KEPT_PATH_SIZE = 256;
 
-// A file handle keeps its own position and reads from mapped windows of the
-// file (file_maps.h) or with pread, writes with pwrite, so a positioned
-// record transfer costs the lock probe and at most one transfer call;
-// a handle opened shared leaves the probe out while its lock register tells
-// that no other handle holds a record lock. A file handle may also have two descriptors of its own
-// beside fd, opened when first needed and closed with the handle: a second
-// open of the file that waits for other handles' locks (wait_fd), and the
-// journal beside the file (journal_fd).
+// A file handle keeps its own position and transfers through a mapping of
+// the file (file_maps.h), or with pread and pwrite where it cannot, so a
+// positioned record transfer costs the lock probe and at most one transfer
+// call; a handle opened shared leaves the probe out while its lock register
+// tells that no other handle holds a record lock. A file handle may also
+// have two descriptors of its own beside fd, opened when first needed and
+// closed with the handle: a second open of the file that waits for other
+// handles' locks (wait_fd), and the journal beside the file (journal_fd,
+// transferred through its own mapping).
 struct HandleSlot {
   int fd;
   SlotKind kind;
@@ -32,7 +33,8 @@ struct HandleSlot {
   int journal_fd;
   bool exclusive;    // opened (or created) exclusively
   LockRegister locks;
-  FileMaps maps;     // reads come from mapped windows of the file
+  FileMaps maps;     // the mapping of the file
+  FileMaps journal_maps;  // the mapping of the journal
   char path[KEPT_PATH_SIZE];  // empty when not kept
 };
 

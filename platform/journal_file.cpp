@@ -16,15 +16,20 @@ namespace {
 // The writer's lock: the journal's first byte.
 constexpr int64_t WRITER_LOCK_OFFSET = 0;
 
+// The slot of a handle whose journal is open, or null with errno.
+HandleSlot* journal_slot(int handle) {
+  HandleSlot* slot = file_slot_of(handle);
+  if (slot && slot->journal_fd < 0) {
+    errno = EBADF;
+    return nullptr;
+  }
+  return slot;
+}
+
 // The journal's descriptor, or -1 with errno.
 int journal_descriptor(int handle) {
-  const HandleSlot* slot = file_slot_of(handle);
-  if (!slot) return -1;
-  if (slot->journal_fd < 0) {
-    errno = EBADF;
-    return -1;
-  }
-  return slot->journal_fd;
+  const HandleSlot* slot = journal_slot(handle);
+  return slot ? slot->journal_fd : -1;
 }
 
 }  // namespace
@@ -63,8 +68,10 @@ int journal_open(int handle, bool create) {
 }
 
 int journal_read(int handle, int64_t offset, void* buffer, int count) {
-  int fd = journal_descriptor(handle);
-  if (fd < 0) return -1;
+  HandleSlot* slot = journal_slot(handle);
+  if (!slot) return -1;
+  int fd = slot->journal_fd;
+  if (file_maps_read(&slot->journal_maps, fd, offset, buffer, count) == count) return count;
   char* into = static_cast<char*>(buffer);
   int done = 0;
   while (done < count) {
@@ -78,11 +85,12 @@ int journal_read(int handle, int64_t offset, void* buffer, int count) {
 }
 
 int journal_write(int handle, int64_t offset, const void* buffer, int count) {
-  int fd = journal_descriptor(handle);
-  if (fd < 0) return -1;
-  before_file_write(file_slot_of(handle), true, offset, count);
+  HandleSlot* slot = journal_slot(handle);
+  if (!slot) return -1;
+  int fd = slot->journal_fd;
+  before_file_write(slot, true, offset, count);
   const char* from = static_cast<const char*>(buffer);
-  int done = 0;
+  int done = file_maps_write(&slot->journal_maps, fd, offset, buffer, count) == count ? count : 0;
   while (done < count) {
     ssize_t n = pwrite(fd, from + done, count - done, offset + done);
     if (n < 0 && errno == EINTR) continue;

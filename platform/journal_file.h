@@ -1,9 +1,10 @@
 // The journal beside a data file: the file's path with its extension
 // replaced by ".JNL" (DATA/VNAR0101.DAT has DATA/VNAR0101.JNL). It is opened
 // through the data file's handle when first needed, kept with it and closed
-// with it, and takes none of the twenty handles. The record layer writes
-// its change intents there (runtime/data/journal.h). Every call returns -1
-// with errno set on failure.
+// with it, and takes none of the twenty handles; it is transferred through
+// a mapping as its file is (file_maps.h). The record layer writes its
+// change intents there (runtime/data/journal.h). Every call returns -1 with
+// errno set on failure.
 #pragma once
 
 #include <cstdint>
