@@ -56,8 +56,15 @@ int64_t page_rounded(int64_t size) {
 // be (the file's reads then go to read() from here on).
 int cover_known_size(FileMaps* maps, int fd) {
   int64_t length = page_rounded(maps->known_size);
-  void* base = maps->base ? mremap(maps->base, static_cast<size_t>(maps->mapped), static_cast<size_t>(length), MREMAP_MAYMOVE)
-                          : mmap(nullptr, static_cast<size_t>(length), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  size_t size = static_cast<size_t>(length);
+  void* base = MAP_FAILED;
+  if (maps->base) {
+    base = mremap(maps->base, static_cast<size_t>(maps->mapped), size, MREMAP_MAYMOVE);
+  } else {
+    base = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    maps->read_only = base == MAP_FAILED;
+    if (maps->read_only) base = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  }
   if (base == MAP_FAILED) {
     file_maps_release(maps);
     maps->off = true;
@@ -109,7 +116,7 @@ int file_maps_read(FileMaps* maps, int fd, int64_t offset, void* buffer, int cou
 
 int file_maps_write(FileMaps* maps, int fd, int64_t offset, const void* buffer, int count) {
   uint8_t* at = mapped_at(maps, fd, offset, count);
-  if (!at) return -1;
+  if (!at || maps->read_only) return -1;
   if (copy_guarded(at, buffer, count)) return count;
   file_maps_release(maps);
   return -1;

@@ -16,7 +16,8 @@
 // file another has open), or a store that finds no room on the disk, would
 // make the mapped copy fault: the fault is caught, the mapping let go, and
 // the transfer goes to read() or write(), which tell what happened. Where a
-// file cannot be mapped, its transfers go to read() and write().
+// file cannot be mapped, its transfers go to read() and write(); where it
+// can be mapped for reading only, its writes go to write().
 #pragma once
 
 #include <cstdint>
@@ -26,6 +27,7 @@ struct FileMaps {
   int64_t mapped = 0;       // its length
   int64_t known_size = -1;  // the file's size as last asked for; -1 not yet
   bool off = false;         // the file cannot be mapped: reads go to read()
+  bool read_only = false;   // mapped for reading only: writes go to write()
 };
 
 // Copies count bytes at offset of the file open on fd from the mapping:

@@ -13,16 +13,21 @@
 namespace {
 
 constexpr int RUN_BYTES = 16384;
+// The first run of a claim: the record at the file's next free place is
+// most often free, so the scan starts short and doubles each run.
+constexpr int FIRST_RUN_RECORDS = 8;
 
-// The free marks of the records from `first` on (to `last` at most) read
-// in one transfer of at most RUN_BYTES: into in_use (1 in use, 0 free), the
-// number read. A run that another station holds a lock in, or that the
-// file ends in, is tried again half as long; 0 when not even two records
-// can be read at once, and the first is to be read alone.
-int read_run(int handle, int32_t first, int32_t last, uint8_t* in_use) {
+// The free marks of the records from `first` on (to `last` at most, and
+// `most` records at most) read in one transfer of at most RUN_BYTES: into
+// in_use (1 in use, 0 free), the number read. A run that another station
+// holds a lock in, or that the file ends in, is tried again half as long; 0
+// when not even two records can be read at once, and the first is to be
+// read alone.
+int read_run(int handle, int32_t first, int32_t last, int most, uint8_t* in_use) {
   static uint8_t run[RUN_BYTES];
   int length = file_slot(handle)->record_length;
   long long count = RUN_BYTES / length;
+  if (count > most) count = most;
   if (count > last - first + 1LL) count = last - first + 1LL;
   for (; count >= 2; count /= 2) {
     int bytes = static_cast<int>(count) * length;
@@ -44,17 +49,19 @@ int32_t claim_record(const FileHeader& header, int handle) {
   long long i = header.next_free < 1 ? 1 : header.next_free;
   int wrapped = 0;
   int ahead = 0, at = 0;  // states read ahead, and the next one's place
+  int run = FIRST_RUN_RECORDS;
   for (;;) {
     if (i > header.capacity) {
       if (wrapped) return -report_record(ST_FILE_FULL, handle);
       i = 1;
       wrapped = 1;
-      ahead = 0;
+      ahead = at = 0;
     }
     int32_t candidate = static_cast<int32_t>(i);
     if (at == ahead) {
-      ahead = read_run(handle, candidate, header.capacity, in_use);
+      ahead = read_run(handle, candidate, header.capacity, run, in_use);
       at = 0;
+      if (run < RUN_BYTES) run *= 2;
     }
     int state = ahead > 0 ? (in_use[at++] ? ST_RECORD_IN_USE : 0) : record_in_use(candidate, handle);
     if (state == 0) {

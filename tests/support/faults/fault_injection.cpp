@@ -17,8 +17,16 @@
 // The setting is read at every call, so a test may change it meanwhile (a
 // changed setting starts counting afresh); without it every call goes
 // straight to the C library.
+//
+// A store into a shared mapping of a file is no call that could be made to
+// fail, so the library also stands in front of mmap and refuses every
+// writable shared mapping of a file (outside /dev/shm, where the lock
+// registers live): the process's files are then mapped for reading only
+// and every write of theirs is a write or pwrite call.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -98,9 +106,32 @@ ssize_t faulted_count(int fd, size_t count) {
   return -1;
 }
 
+// A writable shared mapping of a file that is no lock register.
+bool writable_file_mapping(int prot, int flags, int fd) {
+  struct stat file;
+  if (fd < 0 || !(prot & PROT_WRITE) || !(flags & MAP_SHARED)) return false;
+  if (fstat(fd, &file) != 0 || !S_ISREG(file.st_mode)) return false;
+  char path[512];
+  const char* name = descriptor_path(fd, path, sizeof path);
+  return !name || std::strncmp(name, "/dev/shm/", 9) != 0;
+}
+
 }  // namespace
 
 extern "C" {
+
+void* mmap(void* address, size_t length, int prot, int flags, int fd, off_t offset) {
+  static auto real = next<void* (*)(void*, size_t, int, int, int, off_t)>("mmap");
+  if (writable_file_mapping(prot, flags, fd)) {
+    errno = EACCES;
+    return MAP_FAILED;
+  }
+  return real(address, length, prot, flags, fd, offset);
+}
+
+void* mmap64(void* address, size_t length, int prot, int flags, int fd, off_t offset) {
+  return mmap(address, length, prot, flags, fd, offset);
+}
 
 ssize_t write(int fd, const void* data, size_t count) {
   static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
