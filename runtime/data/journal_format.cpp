@@ -27,31 +27,6 @@ int load_u16(const uint8_t* at) { return static_cast<uint16_t>(load_be16(at)); }
 
 }  // namespace
 
-// CRC-32 (the polynomial of zlib), eight bytes a step with eight tables.
-uint32_t crc32_of(const void* bytes, int length, uint32_t crc) {
-  static uint32_t table[8][256];
-  if (table[0][1] == 0) {
-    for (uint32_t i = 0; i < 256; ++i) {
-      uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      table[0][i] = c;
-    }
-    for (int t = 1; t < 8; ++t)
-      for (int i = 0; i < 256; ++i)
-        table[t][i] = (table[t - 1][i] >> 8) ^ table[0][table[t - 1][i] & 0xFF];
-  }
-  const uint8_t* b = static_cast<const uint8_t*>(bytes);
-  crc = ~crc;
-  for (; length >= 8; length -= 8, b += 8) {
-    uint32_t low =
-        crc ^ (uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
-    crc = table[7][low & 0xFF] ^ table[6][(low >> 8) & 0xFF] ^ table[5][(low >> 16) & 0xFF] ^
-          table[4][low >> 24] ^ table[3][b[4]] ^ table[2][b[5]] ^ table[1][b[6]] ^ table[0][b[7]];
-  }
-  for (; length > 0; --length) crc = table[0][(crc ^ *b++) & 0xFF] ^ (crc >> 8);
-  return ~crc;
-}
-
 void encode_journal_header(const JournalHeader& h, uint8_t* b) {
   std::memset(b, 0, JOURNAL_HEADER_SIZE);
   std::memcpy(b, MAGIC, sizeof MAGIC);

@@ -50,7 +50,10 @@ struct JournalHeader {
   char name[JOURNAL_NAME_SIZE + 1];
 };
 
+// The CRC-32 (the polynomial of zlib) of length bytes, going on from crc
+// (journal_crc.cpp); crc32_by_table gives the same by tables alone.
 uint32_t crc32_of(const void* bytes, int length, uint32_t crc = 0);
+uint32_t crc32_by_table(const void* bytes, int length, uint32_t crc = 0);
 
 void encode_journal_header(const JournalHeader& header, uint8_t* bytes);
 
