@@ -437,6 +437,28 @@ TEST_F(Sys, AFileCutShortUnderAnOpenHandleGivesAShortReadNotAFault) {
   EXPECT_EQ(std::string(record, 100), numbered_bytes(200).substr(100));
 }
 
+// Writes go into the same mapped pages: a write past the end makes the file
+// grow, and a write into a file cut short under the handle (which no station
+// does) meets a page beyond the new end; the fault is caught, and the write
+// lands where it was asked for, the file growing again to hold it.
+TEST_F(Sys, WritesPastTheEndOrIntoAFileCutShortLandWhereAsked) {
+  std::string p = data_file(3 * 4096);
+  int16_t handle = open_file(p);
+  char record[100];
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 90L, 100, handle));  // mapped now
+  std::string bytes = numbered_bytes(3 * 4096);
+  const std::string written(100, 'W');
+  ASSERT_EQ(ST_OK, sys_request(SYS_WRITE, written.data(), 130L, 100, handle));  // 13000..13099
+  bytes += std::string(13000 - bytes.size(), '\0') + written;
+  EXPECT_EQ(bytes, file_contents(p));
+  ASSERT_EQ(0, truncate(p.c_str(), 4096));
+  ASSERT_EQ(ST_OK, sys_request(SYS_WRITE, written.data(), 90L, 100, handle));  // 9000..9099
+  std::string cut = bytes.substr(0, 4096) + std::string(9000 - 4096, '\0') + written;
+  EXPECT_EQ(cut, file_contents(p));
+  ASSERT_EQ(ST_OK, sys_request(SYS_READ, record, 90L, 100, handle));
+  EXPECT_EQ(written, std::string(record, 100));
+}
+
 // ---- record locks between stations ------------------------------------------
 
 TEST_F(Sys, ARecordLockedByAnotherStationGives6UntilReleased) {
