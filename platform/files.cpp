@@ -128,7 +128,8 @@ int transfer_calls(HandleSlot* slot, Transfer t, int count) {
   bool file = slot->kind == SLOT_FILE;
   int mapped = !file ? -1
                : t.into ? file_maps_read(&slot->maps, slot->fd, slot->position, t.into, count)
-                        : file_maps_write(&slot->maps, slot->fd, slot->position, t.from, count);
+               : slot->writes_by_call ? -1
+                                      : file_maps_write(&slot->maps, slot->fd, slot->position, t.from, count);
   if (mapped == count) {
     slot->position += count;
     return count;
@@ -351,6 +352,13 @@ int64_t file_update_count(int handle) {
   if (!slot) return -1;
   // A file opened exclusively has no other writer.
   return slot->exclusive ? 0 : lock_register_updates(&slot->locks, slot->fd);
+}
+
+int file_map_writes(int handle, bool mapped) {
+  HandleSlot* slot = file_slot_of(handle);
+  if (!slot) return -1;
+  slot->writes_by_call = !mapped;
+  return 0;
 }
 
 int file_sync(int handle) {

@@ -88,6 +88,12 @@ int file_wait_closed(const char* path, int milliseconds);
 
 // Flushes the file's data to the disk.
 int file_sync(int handle);
+// Whether the handle's writes, and its journal's, go into the mapping of
+// the file (the default, mapped set) or to write(). A file flushed after
+// every change writes faster with write(): a store into a mapped page that
+// a flush has just written first waits for the file system to let the page
+// be changed again.
+int file_map_writes(int handle, bool mapped);
 // The path a file handle was opened or created with ("" when not kept),
 // and the file's identity: its inode number, or -1.
 const char* file_path(int handle);

@@ -32,6 +32,7 @@ struct HandleSlot {
   int wait_fd;
   int journal_fd;
   bool exclusive;    // opened (or created) exclusively
+  bool writes_by_call;  // writes go to write(), not into the mapping
   LockRegister locks;
   FileMaps maps;     // the mapping of the file
   FileMaps journal_maps;  // the mapping of the journal

@@ -52,6 +52,8 @@ int sys_journal_write(int handle, int64_t offset, const void* buffer, int length
 
 int sys_journal_sync(int handle) { return journal_sync(handle) == 0 ? ST_OK : failure(CODE_WRITE); }
 
+void sys_map_writes(int handle, int mapped) { file_map_writes(handle, mapped != 0); }
+
 int sys_file_sync(int handle) { return file_sync(handle) == 0 ? ST_OK : failure(CODE_WRITE); }
 
 int sys_journal_lock(int handle, int unlock) {

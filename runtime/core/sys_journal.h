@@ -18,6 +18,10 @@ int sys_journal_write(int handle, int64_t offset, const void* buffer, int length
 // Flushes the journal, or the file itself, to the disk.
 int sys_journal_sync(int handle);
 int sys_file_sync(int handle);
+// Whether the writes of the file open on handle, and of its journal, go
+// into the file's mapping (mapped not 0, the default) or to write(), which
+// is faster for a file flushed after every change (platform/files.h).
+void sys_map_writes(int handle, int mapped);
 // The writer's lock on the journal, taken (never waiting) or released.
 int sys_journal_lock(int handle, int unlock);
 // 1 when another station holds the writer's lock on the journal, else 0.

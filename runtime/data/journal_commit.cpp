@@ -3,7 +3,8 @@
 // then the header that makes it an intent, the new images in place in the
 // order they were last written, and the cleared header. Under AR_SYNC=full
 // the body, the header and the files written are each flushed before the
-// next step.
+// next step, and the writes go to system calls rather than into the
+// mappings of the files (platform/files.h tells why).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,9 @@ void start_change(int data, char operation, int32_t record) {
       continue;
     change.files[change.file_count++] = index;
   }
+  // Files flushed at every change are written with system calls.
+  int mapped = sync_mode() != SYNC_FULL;
+  for (int f = 0; f < change.file_count; ++f) sys_map_writes(change.files[f], mapped);
 }
 
 // The units the change has altered, in the order of their last writes.
