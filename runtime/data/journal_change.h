@@ -29,6 +29,7 @@ struct Change {
   int data;  // the data file's handle
   char operation;
   int32_t record;
+  int full;  // AR_SYNC=full, as read when the change began
   int files[JOURNAL_MAX_FILES];  // the data file, then its open indexes
   int file_count;
   int unit_count;

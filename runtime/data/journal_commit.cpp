@@ -47,8 +47,9 @@ const char* last_part(const char* path) {
   return slash ? slash + 1 : path;
 }
 
-void start_change(int data, char operation, int32_t record) {
+void start_change(int data, char operation, int32_t record, int mode) {
   change.active = 1;
+  change.full = mode == SYNC_FULL;
   change.data = data;
   change.operation = operation;
   change.record = record;
@@ -65,8 +66,7 @@ void start_change(int data, char operation, int32_t record) {
     change.files[change.file_count++] = index;
   }
   // Files flushed at every change are written with system calls.
-  int mapped = sync_mode() != SYNC_FULL;
-  for (int f = 0; f < change.file_count; ++f) sys_map_writes(change.files[f], mapped);
+  for (int f = 0; f < change.file_count; ++f) sys_map_writes(change.files[f], !change.full);
 }
 
 // The units the change has altered, in the order of their last writes.
@@ -136,7 +136,7 @@ int write_intent(ChangeUnit** order, int count) {
   int size;
   uint8_t* block = build_intent(order, count, &h, &size);
   if (!block) return ST_DISK_FULL;
-  int full = sync_mode() == SYNC_FULL;
+  int full = change.full;
   int status = sys_journal_write(change.data, 0, block, size);
   if (status == ST_OK) status = flush_journal(full);
   if (status == ST_OK) status = write_header(h);
@@ -186,7 +186,7 @@ void lock_indexes(ChangeUnit** order, int count, int unlock) {
 // what was written before it; when even that fails the intent stays for
 // the next station to roll back.
 int write_in_place(ChangeUnit** order, int count) {
-  int full = sync_mode() == SYNC_FULL;
+  int full = change.full;
   int status = ST_OK;
   int written = 0;
   lock_indexes(order, count, 0);
@@ -231,10 +231,11 @@ int change_begin(int data_handle, char operation, int32_t record) {
   change_discard();
   int status = recover_change(data_handle, SITE_READ_RECORD);
   if (status != ST_OK) return status;
-  if (sync_mode() == SYNC_OFF) return ST_OK;
+  int mode = sync_mode();
+  if (mode == SYNC_OFF) return ST_OK;
   status = sys_journal_open(data_handle, 1);
   if (status != ST_OK) return report_failure(status, data_handle, 1);
-  start_change(data_handle, operation, record);
+  start_change(data_handle, operation, record, mode);
   return ST_OK;
 }
 
