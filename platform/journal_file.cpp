@@ -13,9 +13,6 @@
 
 namespace {
 
-// The writer's lock: the journal's first byte.
-constexpr int64_t WRITER_LOCK_OFFSET = 0;
-
 // The slot of a handle whose journal is open, or null with errno.
 HandleSlot* journal_slot(int handle) {
   HandleSlot* slot = file_slot_of(handle);
@@ -110,22 +107,4 @@ int journal_write(int handle, int64_t offset, const void* buffer, int count) {
 int journal_sync(int handle) {
   int fd = journal_descriptor(handle);
   return fd < 0 ? -1 : fdatasync(fd);
-}
-
-int journal_lock(int handle, bool unlock) {
-  int fd = journal_descriptor(handle);
-  if (fd < 0) return -1;
-  return ofd_lock(fd, unlock ? F_UNLCK : F_WRLCK, WRITER_LOCK_OFFSET, 1, false);
-}
-
-int journal_writer_alive(int handle) {
-  int fd = journal_descriptor(handle);
-  if (fd < 0) return -1;
-  struct flock held {};
-  held.l_type = F_WRLCK;
-  held.l_whence = SEEK_SET;
-  held.l_start = WRITER_LOCK_OFFSET;
-  held.l_len = 1;
-  if (fcntl(fd, F_OFD_GETLK, &held) < 0) return -1;
-  return held.l_type == F_UNLCK ? 0 : 1;
 }

@@ -24,8 +24,3 @@ int journal_read(int handle, int64_t offset, void* buffer, int count);
 int journal_write(int handle, int64_t offset, const void* buffer, int count);
 int journal_sync(int handle);
 
-// The writer's lock, held by the station whose intent the journal holds
-// while it applies it: taken (never waiting) or released.
-int journal_lock(int handle, bool unlock);
-// 1 when another handle holds the writer's lock, else 0.
-int journal_writer_alive(int handle);

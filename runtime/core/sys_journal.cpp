@@ -14,7 +14,7 @@
 
 namespace {
 
-enum ErrorCode { CODE_CREATE = 0, CODE_OPEN = 2, CODE_READ = 4, CODE_WRITE = 5, CODE_LOCK = 6 };
+enum ErrorCode { CODE_CREATE = 0, CODE_OPEN = 2, CODE_READ = 4, CODE_WRITE = 5 };
 
 // A directory or file system that refuses the journal is "access denied";
 // every other failure is translated by the row of the operation.
@@ -55,12 +55,6 @@ int sys_journal_sync(int handle) { return journal_sync(handle) == 0 ? ST_OK : fa
 void sys_map_writes(int handle, int mapped) { file_map_writes(handle, mapped != 0); }
 
 int sys_file_sync(int handle) { return file_sync(handle) == 0 ? ST_OK : failure(CODE_WRITE); }
-
-int sys_journal_lock(int handle, int unlock) {
-  return journal_lock(handle, unlock != 0) == 0 ? ST_OK : failure(CODE_LOCK);
-}
-
-int sys_journal_writer_alive(int handle) { return journal_writer_alive(handle) == 1; }
 
 void sys_journal_name(int handle, char* name, int size) {
   char path[512];

@@ -22,10 +22,6 @@ int sys_file_sync(int handle);
 // into the file's mapping (mapped not 0, the default) or to write(), which
 // is faster for a file flushed after every change (platform/files.h).
 void sys_map_writes(int handle, int mapped);
-// The writer's lock on the journal, taken (never waiting) or released.
-int sys_journal_lock(int handle, int unlock);
-// 1 when another station holds the writer's lock on the journal, else 0.
-int sys_journal_writer_alive(int handle);
 // The journal's file name (the last part of its path) in name.
 void sys_journal_name(int handle, char* name, int size);
 

@@ -5,15 +5,17 @@
 // header lock. Meanwhile every write to the data file and its indexes is
 // kept in memory and later reads see it (page_read, page_write); other
 // stations, which change the file only under the header lock, meanwhile
-// read it as it was. change_end then takes the journal's writer lock,
-// writes an intent into the journal beside the data file (journal_format.h:
+// read it as it was. change_end then writes an intent into the journal
+// beside the data file (journal_format.h:
 // the change, its record number and the before-images of every header,
 // record and node it is about to write), writes the new images in place
 // under the header locks of the indexes it writes, and clears the intent.
-// A station killed in between leaves its intent behind. The next station
-// that takes the header lock for a change (recover_change), or that opens
-// the file and finds the writer lock free (recover_at_open), writes the
-// before-images back and clears the intent. A journal that is cut short,
+// A station killed in between leaves its intent behind (and the header
+// lock free). The next station that takes the header lock for a change
+// (recover_change), or that opens the file and finds an intent
+// (recover_at_open, under the header lock: the intent of a change still
+// being written is cleared by its writer before the lock is had), writes
+// the before-images back and clears the intent. A journal that is cut short,
 // damaged or written for another file is never applied: the change is
 // refused with ST_JOURNAL_DAMAGED until archeck --rebuild has repaired the
 // file.
@@ -73,9 +75,10 @@ int in_change(int handle);
 // journal. 0 when there was none or it has been rolled back; else the
 // status, shown with site: ST_JOURNAL_DAMAGED, or the failure of a file.
 int recover_change(int data_handle, int site);
-// When the file has been opened: an intent whose writer no longer holds
-// the journal's lock is rolled back under the header lock. Failures are
-// shown with SITE_JOURNAL_OPEN.
+// When the file has been opened: an intent (or a header that does not
+// read) is looked at again under the header lock, waiting for a change
+// still being written to end, and rolled back when it is still there.
+// Failures are shown with SITE_JOURNAL_OPEN.
 void recover_at_open(int data_handle);
 // 1 (the default) when opening a file and taking its header lock roll a
 // left-over intent back; archeck sets 0 to report the intent instead.

@@ -212,14 +212,11 @@ int write_change(int* of_journal) {
   int count = altered_units(order);
   if (count == 0) return ST_OK;
   if (change.overflow) return ST_DISK_FULL;
-  int status = sys_journal_lock(change.data, 0);
-  if (status != ST_OK) return status;
-  status = write_intent(order, count);
+  int status = write_intent(order, count);
   if (status == ST_OK) {
     *of_journal = 0;
     status = write_in_place(order, count);
   }
-  sys_journal_lock(change.data, 1);
   return status;
 }
 

@@ -221,7 +221,8 @@ void recover_at_open(int data_handle) {
   JournalRead read = decode_journal_header(bytes, moved, &header, &why);
   if (read == JOURNAL_EMPTY || (read == JOURNAL_HEADER_READ && header.state == JOURNAL_CLEAR))
     return;
-  if (read == JOURNAL_HEADER_READ && sys_journal_writer_alive(data_handle)) return;
+  // A live writer holds the header lock until its intent is cleared, so
+  // under the lock only a dead station's intent is left.
   int length = file_slot(data_handle)->record_length;
   if (sys_lock_waiting(0L, length, data_handle) != ST_OK) return;
   recover_change(data_handle, SITE_JOURNAL_OPEN);

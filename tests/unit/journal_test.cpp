@@ -8,12 +8,15 @@
 // entries, and no entry leads to a record that does not hold its key, also
 // after another station has added a record (which may take a freed one).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "runtime/core/messages.h"
 #include "runtime/core/status.h"
@@ -244,6 +247,38 @@ TEST_P(KilledChange, IsWholeOrAbsentOnceTheNextStationOpensTheFiles) {
   }
   // Every write in place lies between the intent and its clearing.
   EXPECT_GE(rolled_back, writes - 3);
+}
+
+// An open that finds an intent rolls it back only under the header lock,
+// which the writer of a change holds until it has cleared its intent: while
+// another station holds the lock the open waits and the files stay as they
+// are; once it is let go, the open rolls the dead station's change back.
+TEST_P(KilledChange, AnOpenRollsBackOnlyUnderTheHeaderLock) {
+  kill_after(3, {});  // the intent and one write in place
+  Files killed = read_files(dir.path);
+  ASSERT_NE(killed, before);
+  ProcessSpec lock;
+  lock.program = AR_BIN_DIR "/lock_holder";
+  lock.arguments = {sample_path(dir.path, SAMPLE_DATA), "lock", "0", std::to_string(SAMPLE_RECORD_LENGTH)};
+  lock.close_input = false;
+  RunningProcess holder = start_process(lock);
+  ASSERT_TRUE(read_until(holder, "0\n")) << holder.result.out;
+  ProcessSpec open;
+  open.program = AR_BIN_DIR "/change_station";
+  open.arguments = {"open"};
+  open.set_env["AUSER"] = dir.path;
+  open.input = std::string(40, '\r');
+  RunningProcess opener = start_process(open);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  siginfo_t ended{};
+  EXPECT_EQ(waitid(P_PID, opener.pid, &ended, WEXITED | WNOHANG | WNOWAIT), 0);
+  EXPECT_EQ(ended.si_pid, 0) << "the open went on while the header lock was held";
+  EXPECT_EQ(read_files(dir.path), killed);
+  close_input(holder);
+  EXPECT_EQ(finish_process(holder).exit_status, 0);
+  ProcessResult opened = finish_process(opener);
+  EXPECT_EQ(opened.exit_status, 0) << opened.out;
+  EXPECT_EQ(read_files(dir.path), before);
 }
 
 TEST_P(KilledChange, WithoutTheJournalLeavesNoWrongEntry) {
