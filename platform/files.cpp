@@ -128,7 +128,7 @@ int transfer_calls(HandleSlot* slot, Transfer t, int count) {
   bool file = slot->kind == SLOT_FILE;
   int mapped = !file ? -1
                : t.into ? file_maps_read(&slot->maps, slot->fd, slot->position, t.into, count)
-               : slot->writes_by_call ? -1
+               : !slot->writes_mapped ? -1
                                       : file_maps_write(&slot->maps, slot->fd, slot->position, t.from, count);
   if (mapped == count) {
     slot->position += count;
@@ -357,7 +357,7 @@ int64_t file_update_count(int handle) {
 int file_map_writes(int handle, bool mapped) {
   HandleSlot* slot = file_slot_of(handle);
   if (!slot) return -1;
-  slot->writes_by_call = !mapped;
+  slot->writes_mapped = mapped;
   return 0;
 }
 

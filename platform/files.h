@@ -88,11 +88,13 @@ int file_wait_closed(const char* path, int milliseconds);
 
 // Flushes the file's data to the disk.
 int file_sync(int handle);
-// Whether the handle's writes, and its journal's, go into the mapping of
-// the file (the default, mapped set) or to write(). A file flushed after
-// every change writes faster with write(): a store into a mapped page that
-// a flush has just written first waits for the file system to let the page
-// be changed again.
+// Whether the handle's writes go into the mapping of the file (mapped set)
+// or to write() (the default). A store into the mapping costs no system
+// call, and other handles see it at once as they see a write(); but a kill
+// may cut across a store, where a write() within one page is done whole or
+// not at all; and a store into a page that a flush has just written first
+// waits for the file system. So the mapping is for writes whose every unit
+// can be put back whole and that are not flushed one by one.
 int file_map_writes(int handle, bool mapped);
 // The path a file handle was opened or created with ("" when not kept),
 // and the file's identity: its inode number, or -1.

@@ -14,10 +14,10 @@ enum SlotKind : uint8_t { SLOT_FREE, SLOT_STREAM, SLOT_RESERVED, SLOT_FILE, SLOT
 // journal and wait with the path of /proc).
 constexpr int KEPT_PATH_SIZE = 256;
 
-// A file handle keeps its own position and transfers through a mapping of
-// the file (file_maps.h), or with pread and pwrite where it cannot, so a
-// positioned record transfer costs the lock probe and at most one transfer
-// call; a handle opened shared leaves the probe out while its lock register
+// A file handle keeps its own position and reads through a mapping of the
+// file (file_maps.h), or with pread where it cannot, and writes with pwrite
+// or, when asked, into the mapping, so a positioned record transfer costs
+// the lock probe and at most one transfer call; a handle opened shared leaves the probe out while its lock register
 // tells that no other handle holds a record lock. A file handle may also
 // have two descriptors of its own beside fd, opened when first needed and
 // closed with the handle: a second open of the file that waits for other
@@ -32,7 +32,7 @@ struct HandleSlot {
   int wait_fd;
   int journal_fd;
   bool exclusive;    // opened (or created) exclusively
-  bool writes_by_call;  // writes go to write(), not into the mapping
+  bool writes_mapped;  // writes go into the mapping, not to write()
   LockRegister locks;
   FileMaps maps;     // the mapping of the file
   FileMaps journal_maps;  // the mapping of the journal

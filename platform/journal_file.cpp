@@ -81,15 +81,13 @@ int journal_read(int handle, int64_t offset, void* buffer, int count) {
   return done;
 }
 
-int journal_write(int handle, int64_t offset, const void* buffer, int count) {
+int journal_write(int handle, int64_t offset, const void* buffer, int count, bool mapped) {
   HandleSlot* slot = journal_slot(handle);
   if (!slot) return -1;
   int fd = slot->journal_fd;
   before_file_write(slot, true, offset, count);
   const char* from = static_cast<const char*>(buffer);
-  int done = !slot->writes_by_call && file_maps_write(&slot->journal_maps, fd, offset, buffer, count) == count
-                 ? count
-                 : 0;
+  int done = mapped && file_maps_write(&slot->journal_maps, fd, offset, buffer, count) == count ? count : 0;
   while (done < count) {
     ssize_t n = pwrite(fd, from + done, count - done, offset + done);
     if (n < 0 && errno == EINTR) continue;

@@ -19,8 +19,10 @@ int journal_path(int handle, char* path, int size);
 int journal_open(int handle, bool create);
 
 // Positioned transfers; the number of bytes moved (a read less than count
-// only at the end of the journal).
+// only at the end of the journal). A write goes to write(), which a kill
+// never leaves half done within one page, or with mapped set into the
+// mapping (files.h, file_map_writes).
 int journal_read(int handle, int64_t offset, void* buffer, int count);
-int journal_write(int handle, int64_t offset, const void* buffer, int count);
+int journal_write(int handle, int64_t offset, const void* buffer, int count, bool mapped = false);
 int journal_sync(int handle);
 

@@ -46,8 +46,8 @@ int sys_journal_read(int handle, int64_t offset, void* buffer, int length, int* 
   return transfer_status(n, length, CODE_READ);
 }
 
-int sys_journal_write(int handle, int64_t offset, const void* buffer, int length) {
-  return transfer_status(journal_write(handle, offset, buffer, length), length, CODE_WRITE);
+int sys_journal_write(int handle, int64_t offset, const void* buffer, int length, int mapped) {
+  return transfer_status(journal_write(handle, offset, buffer, length, mapped != 0), length, CODE_WRITE);
 }
 
 int sys_journal_sync(int handle) { return journal_sync(handle) == 0 ? ST_OK : failure(CODE_WRITE); }

@@ -14,13 +14,14 @@ int sys_journal_open(int handle, int create);
 // Transfers at a byte offset of the journal: 0, or 5 when a read meets its
 // end first (*moved, when given, receives the bytes read).
 int sys_journal_read(int handle, int64_t offset, void* buffer, int length, int* moved = nullptr);
-int sys_journal_write(int handle, int64_t offset, const void* buffer, int length);
+// A write goes to a system call, or with mapped not 0 into the journal's
+// mapping (platform/journal_file.h).
+int sys_journal_write(int handle, int64_t offset, const void* buffer, int length, int mapped = 0);
 // Flushes the journal, or the file itself, to the disk.
 int sys_journal_sync(int handle);
 int sys_file_sync(int handle);
-// Whether the writes of the file open on handle, and of its journal, go
-// into the file's mapping (mapped not 0, the default) or to write(), which
-// is faster for a file flushed after every change (platform/files.h).
+// Whether the writes of the file open on handle go into the file's mapping
+// (mapped not 0) or to system calls (0, the default; platform/files.h).
 void sys_map_writes(int handle, int mapped);
 // The journal's file name (the last part of its path) in name.
 void sys_journal_name(int handle, char* name, int size);

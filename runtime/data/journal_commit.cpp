@@ -1,10 +1,12 @@
 // Starting a change and writing it through the journal (journal.h): the
-// body of before-images (behind a zero header, which holds no intent),
-// then the header that makes it an intent, the new images in place in the
-// order they were last written, and the cleared header. Under AR_SYNC=full
-// the body, the header and the files written are each flushed before the
-// next step, and the writes go to system calls rather than into the
-// mappings of the files (platform/files.h tells why).
+// body of before-images (behind the header, which holds no intent), then
+// the header that makes it an intent, the new images in place in the
+// order they were last written, and the cleared header. The headers are
+// written with system calls, which a kill never leaves half done; the body
+// and the images in place go into the mappings of the files. Under
+// AR_SYNC=full the body, the header and the files written are each flushed
+// before the next step, and everything is written with system calls
+// (platform/files.h tells why).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +67,6 @@ void start_change(int data, char operation, int32_t record, int mode) {
       continue;
     change.files[change.file_count++] = index;
   }
-  // Files flushed at every change are written with system calls.
-  for (int f = 0; f < change.file_count; ++f) sys_map_writes(change.files[f], !change.full);
 }
 
 // The units the change has altered, in the order of their last writes.
@@ -93,18 +93,17 @@ JournalHeader header_of_change(int state) {
   return h;
 }
 
-// The body behind a zero header: the file table and the before-images.
-// Null when the pool has no room for it.
+// The body, to go behind the header: the file table and the
+// before-images. Null when the pool has no room for it.
 uint8_t* build_intent(ChangeUnit** order, int count, JournalHeader* h, int* size) {
   int length = 0;
   for (int f = 0; f < change.file_count; ++f)
     length +=
         JOURNAL_FILE_ENTRY_SIZE + static_cast<int>(std::strlen(sys_file_path(change.files[f])));
   for (int i = 0; i < count; ++i) length += JOURNAL_IMAGE_ENTRY_SIZE + order[i]->length;
-  uint8_t* block = change_memory(JOURNAL_HEADER_SIZE + length);
+  uint8_t* block = change_memory(length);
   if (!block) return nullptr;
-  std::memset(block, 0, JOURNAL_HEADER_SIZE);
-  uint8_t* at = block + JOURNAL_HEADER_SIZE;
+  uint8_t* at = block;
   for (int f = 0; f < change.file_count; ++f) {
     int handle = change.files[f];
     const char* path = sys_file_path(handle);
@@ -116,8 +115,8 @@ uint8_t* build_intent(ChangeUnit** order, int count, JournalHeader* h, int* size
                                order[i]->length);
   h->image_count = count;
   h->body_length = length;
-  h->body_crc = crc32_of(block + JOURNAL_HEADER_SIZE, length);
-  *size = JOURNAL_HEADER_SIZE + length;
+  h->body_crc = crc32_of(block, length);
+  *size = length;
   return block;
 }
 
@@ -130,14 +129,16 @@ int write_header(const JournalHeader& h) {
 int flush_journal(int full) { return full ? sys_journal_sync(change.data) : ST_OK; }
 
 // The intent, flushed under full: 0, or the failing status (nothing of
-// the files written yet).
+// the files written yet). The body goes into the journal's mapping (unless
+// it is flushed): while it is written the header before it holds no
+// intent, so a kill that cuts across it leaves nothing to roll back.
 int write_intent(ChangeUnit** order, int count) {
   JournalHeader h = header_of_change(JOURNAL_INTENT);
   int size;
   uint8_t* block = build_intent(order, count, &h, &size);
   if (!block) return ST_DISK_FULL;
   int full = change.full;
-  int status = sys_journal_write(change.data, 0, block, size);
+  int status = sys_journal_write(change.data, JOURNAL_HEADER_SIZE, block, size, !full);
   if (status == ST_OK) status = flush_journal(full);
   if (status == ST_OK) status = write_header(h);
   if (status == ST_OK) status = flush_journal(full);
@@ -164,6 +165,13 @@ int flush_files(ChangeUnit** order, int count) {
     if (status != ST_OK) return status;
   }
   return ST_OK;
+}
+
+// The in-place writes of the change's files into their mappings (mapped
+// set) or, as every other write, with system calls: each unit they write
+// can be put back whole from the intent, whatever a kill cuts across.
+void map_writes(int mapped) {
+  for (int f = 0; f < change.file_count; ++f) sys_map_writes(change.files[f], mapped);
 }
 
 // Takes (waiting) or releases the header lock of every index the units
@@ -215,7 +223,9 @@ int write_change(int* of_journal) {
   int status = write_intent(order, count);
   if (status == ST_OK) {
     *of_journal = 0;
+    map_writes(!change.full);
     status = write_in_place(order, count);
+    map_writes(0);
   }
   return status;
 }
