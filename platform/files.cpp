@@ -318,9 +318,11 @@ int file_unlock_range(int handle, int64_t offset, int64_t length) {
   HandleSlot* slot = used_slot(handle);
   if (!slot) return -1;
   if (length <= 0) return 0;
+  bool registered = slot->kind == SLOT_FILE && !slot->exclusive;
+  if (registered) lock_register_end_update(&slot->locks, offset);
   int result = ofd_lock(slot->fd, F_UNLCK, offset, length, false);
   int saved = errno;
-  if (slot->kind == SLOT_FILE && !slot->exclusive) lock_register_withdraw(&slot->locks, offset, length);
+  if (registered) lock_register_withdraw(&slot->locks, offset, length);
   errno = saved;
   return result;
 }

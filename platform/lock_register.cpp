@@ -188,21 +188,30 @@ void lock_register_before_write(LockRegister* r) {
   uint64_t count = r->page->updates.load();
   // Odd already: a holder died in the middle of its update; it stays odd.
   if (!(count & 1)) r->page->updates.store(count + 1);
+  // The odd count is seen before any byte the update writes.
+  std::atomic_thread_fence(std::memory_order_release);
   r->updating = true;
 }
 
 int64_t lock_register_updates(LockRegister* r, int fd) {
   if (!attached(r, fd)) return -1;
+  // Taken after every read made before it (a search's second look).
+  std::atomic_thread_fence(std::memory_order_acquire);
   uint64_t count = r->page->updates.load(std::memory_order_acquire);
   return count & 1 ? -1 : static_cast<int64_t>(count & (~uint64_t{0} >> 1));
+}
+
+void lock_register_end_update(LockRegister* r, int64_t offset) {
+  if (r->fd < 0 || r->place < 0 || offset != 0 || !r->updating) return;
+  r->page->updates.store((r->page->updates.load() | 1) + 1, std::memory_order_release);
+  r->updating = false;
 }
 
 void lock_register_withdraw(LockRegister* r, int64_t offset, int64_t length) {
   if (r->fd < 0 || r->place < 0) return;
   if (offset == 0 && r->holds_first) {
-    // The update made under the first record's lock ends with the lock.
-    if (r->updating) r->page->updates.store((r->page->updates.load() | 1) + 1, std::memory_order_release);
-    r->holds_first = r->updating = false;
+    lock_register_end_update(r, offset);
+    r->holds_first = false;
   }
   for (int k = 0; k < r->held_count; ++k) {
     if (r->held[k].offset != offset || r->held[k].length != length) continue;

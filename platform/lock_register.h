@@ -67,6 +67,12 @@ void lock_register_probe_was_clean(LockRegister* r);
 // be taken).
 int lock_register_announce(LockRegister* r, int fd, int64_t offset, int64_t length);
 void lock_register_withdraw(LockRegister* r, int64_t offset, int64_t length);
+// Before the lock of the file's first record is let go: the update made
+// under it ends (the count even again), while no other handle can have
+// begun one. Ended after the lock went, a next holder that had begun
+// meanwhile would find the count odd, keep it so, and have it made even
+// in the middle of its own update.
+void lock_register_end_update(LockRegister* r, int64_t offset);
 
 // When the handle is closed (after its descriptor, so that its locks are
 // gone): its bit cleared, the page let go and removed by its last user.

@@ -504,10 +504,11 @@ TEST(BtreeWalk, EmptyAndDamagedIndexesEndAsFindKeyDoes) {
   end_index_walk(&walk);
 }
 
-// Searches go without the index lock while no update cuts across them: a
-// station splitting and merging nodes all the time never makes a search
-// miss an entry that stays in the index or find a wrong one.
-TEST(BtreeFind, SearchesWhileAnotherStationChangesTheIndexFindEveryEntryThatStays) {
+// Searches go without the index lock while no update cuts across them: two
+// stations splitting and merging nodes all the time, handing the index lock
+// to each other, never make a search miss an entry that stays in the index
+// or find a wrong one.
+TEST(BtreeFind, SearchesWhileOtherStationsChangeTheIndexFindEveryEntryThatStays) {
   IndexSpec spec = small_nodes(2000);
   Tree t(spec);
   std::vector<Bytes> staying;
@@ -518,14 +519,17 @@ TEST(BtreeFind, SearchesWhileAnotherStationChangesTheIndexFindEveryEntryThatStay
     ASSERT_EQ(btree_insert(t.handle, spec.node_size, e.data(), spec.entry_length), ST_OK);
     staying.push_back(e);
   }
-  ProcessSpec churner;
-  churner.program = AR_BIN_DIR "/index_churner";
-  churner.arguments = {t.path, std::to_string(spec.node_size), std::to_string(spec.entry_length), "5"};
-  churner.close_input = false;
-  RunningProcess station = start_process(churner);
-  ASSERT_TRUE(read_until(station, "R\n")) << station.result.out;
+  std::vector<RunningProcess> stations;
+  for (const char* seed : {"5", "6"}) {
+    ProcessSpec churner;
+    churner.program = AR_BIN_DIR "/index_churner";
+    churner.arguments = {t.path, std::to_string(spec.node_size), std::to_string(spec.entry_length), seed};
+    churner.close_input = false;
+    stations.push_back(start_process(churner));
+    ASSERT_TRUE(read_until(stations.back(), "R\n")) << stations.back().result.out;
+  }
   int misses = 0;
-  for (int round = 0; round < 5; ++round) {
+  for (int round = 0; round < 10; ++round) {
     for (const Bytes& e : staying) {
       Bytes found;
       int32_t record = t.find(Bytes(e.begin(), e.begin() + KEY), KEY, FIND_EQUAL, &found);
@@ -533,9 +537,11 @@ TEST(BtreeFind, SearchesWhileAnotherStationChangesTheIndexFindEveryEntryThatStay
         ADD_FAILURE() << "round " << round << ": " << std::string(e.begin(), e.begin() + KEY) << " gave " << record;
     }
   }
-  ProcessResult churned = finish_process(station);
   EXPECT_EQ(misses, 0);
-  EXPECT_EQ(churned.exit_status, 0) << churned.out;
+  for (RunningProcess& station : stations) {
+    ProcessResult churned = finish_process(station);
+    EXPECT_EQ(churned.exit_status, 0) << churned.out;
+  }
   EXPECT_TRUE(t.problem_texts().empty());
 }
 
