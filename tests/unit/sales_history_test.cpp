@@ -245,6 +245,16 @@ class HistoryScreen {
     screen().type("\r");
   }
 
+  // Clear over the ranges up to "ARE YOU SURE", answered: false when the
+  // question did not come.
+  bool answer_clear(const std::map<int, std::string>& fields, const char* answer) {
+    screen().type("C\r");
+    enter_ranges(fields);
+    if (!screen().wait_for_row(22, "ARE YOU SURE")) return false;
+    screen().type(std::string(answer) + "\r");
+    return true;
+  }
+
   void start_print(int layout = 1) {
     screen().type("P\r");
     ASSERT_TRUE(screen().wait_for_text("Layout number:"));
@@ -444,16 +454,10 @@ TEST_F(SalesHistory, ClearDeletesExactlyTheSelectedRecordsAndSaysHowMany) {
     ASSERT_TRUE(program.open()) << program.screen().screen_text();
     PtyScreen& screen = program.screen();
     // "No" leaves everything.
-    screen.type("C\r");
-    program.enter_ranges({{2, "2"}, {3, "2"}});
-    ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
-    screen.type("N\r");
+    ASSERT_TRUE(program.answer_clear({{2, "2"}, {3, "2"}}, "N")) << screen.screen_text();
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
     // Salesperson 2's records go.
-    screen.type("C\r");
-    program.enter_ranges({{2, "2"}, {3, "2"}});
-    ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
-    screen.type("Y\r");
+    ASSERT_TRUE(program.answer_clear({{2, "2"}, {3, "2"}}, "Y")) << screen.screen_text();
     ASSERT_TRUE(screen.wait_for_text("2 sales-history record(s) were removed.")) << screen.screen_text();
     screen.type("\r");
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
@@ -467,10 +471,7 @@ TEST_F(SalesHistory, ClearDeletesExactlyTheSelectedRecordsAndSaysHowMany) {
     HistoryScreen program(dir);
     ASSERT_TRUE(program.open()) << program.screen().screen_text();
     PtyScreen& screen = program.screen();
-    screen.type("C\r");
-    program.enter_ranges({});
-    ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
-    screen.type("Y\r");
+    ASSERT_TRUE(program.answer_clear({}, "Y")) << screen.screen_text();
     ASSERT_TRUE(screen.wait_for_text("5 sales-history record(s) were removed.")) << screen.screen_text();
     screen.type("\r");
     ASSERT_TRUE(screen.wait_for_row(22, MENU)) << screen.screen_text();
@@ -493,10 +494,7 @@ TEST_F(SalesHistory, AClearThatFailsStopsAtOnceAndSaysHowMany) {
     HistoryScreen program(dir);
     ASSERT_TRUE(program.open()) << program.screen().screen_text();
     PtyScreen& screen = program.screen();
-    screen.type("C\r");
-    program.enter_ranges({});
-    ASSERT_TRUE(screen.wait_for_row(22, "ARE YOU SURE")) << screen.screen_text();
-    screen.type("Y\r");
+    ASSERT_TRUE(program.answer_clear({}, "Y")) << screen.screen_text();
     ASSERT_TRUE(screen.wait_for_text("The run stopped at a failure after changing 1 record(s)."))
         << screen.screen_text();
     screen.type("\r");
