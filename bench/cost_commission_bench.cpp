@@ -8,21 +8,15 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/report_runs.h"
+#include "tests/support/module_session.h"
 
 namespace {
 
 constexpr int COST_SALES_FIELDS = 10;  // sort order, four ranges, service charges
 constexpr int COMMISSION_FIELDS = 6;   // two ranges, profit lines, detail lines
 
-void type_defaults(PtyScreen& screen, const char* choice, const char* prompt, int fields) {
-  screen.type(choice);
-  screen.wait_for_text(prompt);
-  screen.type("1\r");
-  for (int field = 0; field < fields; ++field) screen.type("\r");
-}
-
-void choose_cost_sales(PtyScreen& screen) { type_defaults(screen, "P\r", "Layout number:", COST_SALES_FIELDS); }
-void choose_commission(PtyScreen& screen) { type_defaults(screen, "R\r", "Layout No.:", COMMISSION_FIELDS); }
+void choose_cost_sales(PtyScreen& screen) { choose_with_defaults(screen, "P", "Layout number:", "1", COST_SALES_FIELDS); }
+void choose_commission(PtyScreen& screen) { choose_with_defaults(screen, "R", "Layout No.:", "1", COMMISSION_FIELDS); }
 
 void BM_cost_sales_to_file(benchmark::State& state) {
   run_report_benchmark(state, {"VNAR3002.OVR", "Select- Quit,Print:", choose_cost_sales, "VNAR0502.EXE"});

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/report_runs.h"
+#include "tests/support/module_session.h"
 
 namespace {
 
@@ -15,15 +16,10 @@ constexpr char MENU[] = "Select- Quit,Resale,Commission:";
 constexpr int RESALE_FIELDS = 8;      // sort order, ranges, minimum
 constexpr int COMMISSION_FIELDS = 2;  // salesperson range
 
-void type_defaults(PtyScreen& screen, const char* choice, const char* layout, int fields) {
-  screen.type(choice);
-  screen.wait_for_text("Layout number:");
-  screen.type(layout);
-  for (int field = 0; field < fields; ++field) screen.type("\r");
+void choose_resale(PtyScreen& screen) { choose_with_defaults(screen, "R", "Layout number:", "2", RESALE_FIELDS); }
+void choose_commission(PtyScreen& screen) {
+  choose_with_defaults(screen, "C", "Layout number:", "1", COMMISSION_FIELDS);
 }
-
-void choose_resale(PtyScreen& screen) { type_defaults(screen, "R\r", "2\r", RESALE_FIELDS); }
-void choose_commission(PtyScreen& screen) { type_defaults(screen, "C\r", "1\r", COMMISSION_FIELDS); }
 
 void BM_resale_1099_to_file(benchmark::State& state) {
   run_report_benchmark(state, {"VNAR3302.OVR", MENU, choose_resale, "VNAR0502.EXE"});

@@ -89,6 +89,14 @@ std::vector<std::string> ModuleSession::print_to_file(const std::string& name, c
   return report_file_lines(dir_.file(name));
 }
 
+void choose_with_defaults(PtyScreen& screen, const std::string& choice, const char* layout_prompt,
+                          const std::string& layout, int fields) {
+  screen.type(choice + "\r");
+  screen.wait_for_text(layout_prompt);
+  screen.type(layout + "\r");
+  type_fields(screen, {}, 1, fields);
+}
+
 void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last) {
   for (int field = first; field <= last; ++field) {
     auto text = texts.find(field);

@@ -93,3 +93,8 @@ struct ProgramSession : ModuleSession {
 // the cursor on the first: the text given for a field's number (F7 first
 // clears the default), Enter for the others.
 void type_fields(PtyScreen& screen, const std::map<int, std::string>& texts, int first, int last);
+
+// A menu choice with a layout: the choice typed, the layout given at its
+// prompt, then Enter over that many fields (their defaults taken).
+void choose_with_defaults(PtyScreen& screen, const std::string& choice, const char* layout_prompt,
+                          const std::string& layout, int fields);

@@ -35,42 +35,34 @@ void returns(PtyScreen& screen, int count) {
   for (int k = 0; k < count; ++k) screen.type("\r");
 }
 
-// The choice, its layout and then Enter over that many fields.
-void defaults(PtyScreen& screen, const char* choice, const char* layout_prompt, const char* layout, int fields) {
-  screen.type(std::string(choice) + "\r");
-  screen.wait_for_text(layout_prompt);
-  screen.type(std::string(layout) + "\r");
-  returns(screen, fields);
-}
-
 void payment_summary(PtyScreen& s) {
-  defaults(s, "P", "Layout No.:", "1", 0);
+  choose_with_defaults(s, "P", "Layout No.:", "1", 0);
   s.type("Y\rY\rY\r\r\r");
 }
 void sales_history(PtyScreen& s) {
-  defaults(s, "P", "Layout number:", "1", 16);
+  choose_with_defaults(s, "P", "Layout number:", "1", 16);
   s.type("6\r");
 }
-void activity_totals(PtyScreen& s) { defaults(s, "P", "Layout number:", "1", 6); }
+void activity_totals(PtyScreen& s) { choose_with_defaults(s, "P", "Layout number:", "1", 6); }
 void aged_schedule(PtyScreen& s) {
-  defaults(s, "P", "Layout number:", "1", 0);
+  choose_with_defaults(s, "P", "Layout number:", "1", 0);
   s.type("1\r");
   returns(s, 10);
   s.type(std::string(AS_OF) + "\r\r");
   returns(s, 8);
 }
-void cost_sales_132(PtyScreen& s) { defaults(s, "P", "Layout number:", "1", 10); }
-void cost_sales_80(PtyScreen& s) { defaults(s, "P", "Layout number:", "2", 10); }
+void cost_sales_132(PtyScreen& s) { choose_with_defaults(s, "P", "Layout number:", "1", 10); }
+void cost_sales_80(PtyScreen& s) { choose_with_defaults(s, "P", "Layout number:", "2", 10); }
 void statements(PtyScreen& s) {
-  defaults(s, "P", "Layout number:", "1", 0);
+  choose_with_defaults(s, "P", "Layout number:", "1", 0);
   s.type("1\r");
   returns(s, 8);
   s.type(std::string(AS_OF) + "\r\r" + AS_OF + "\r\r\r");
   returns(s, 8);
 }
-void commission_report(PtyScreen& s) { defaults(s, "R", "Layout No.:", "1", 6); }
-void commission_statements(PtyScreen& s) { defaults(s, "S", "Layout No.:", "1", 6); }
-void forms_1099(PtyScreen& s) { defaults(s, "C", "Layout number:", "1", 2); }
+void commission_report(PtyScreen& s) { choose_with_defaults(s, "R", "Layout No.:", "1", 6); }
+void commission_statements(PtyScreen& s) { choose_with_defaults(s, "S", "Layout No.:", "1", 6); }
+void forms_1099(PtyScreen& s) { choose_with_defaults(s, "C", "Layout number:", "1", 2); }
 
 struct PdfReport {
   const char* name;
